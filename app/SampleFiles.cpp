@@ -1,0 +1,4 @@
+#include "SampleFiles.h"
+
+void RecordSampleSet() {}
+void LoadSampleFiles(QWidget*, InputList&) {}

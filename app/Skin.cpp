@@ -1,0 +1,3 @@
+#include "Skin.h"
+
+void ApplySkin(QWidget*) {}

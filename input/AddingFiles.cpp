@@ -1,0 +1,6 @@
+#include "AddingFiles.h"
+
+#include "InputList.h"
+
+void AddFilesThroughDialog(QWidget*, InputList&) {}
+void AddFolderTree(QWidget*, InputList&) {}

@@ -1,0 +1,14 @@
+#include "DesktopFolder.h"
+
+#include "split/ErrorReport.h"
+
+#include <QDir>
+#include <QStandardPaths>
+
+QString DesktopFolderPath() {
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (desktop.isEmpty())
+        throw Failure(QStringLiteral("Invalid procedure call or argument: the desktop folder "
+                                     "cannot be resolved."));
+    return QDir::toNativeSeparators(desktop) + QDir::separator();
+}

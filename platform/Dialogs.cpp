@@ -1,0 +1,165 @@
+#include "Dialogs.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QQueue>
+
+namespace {
+
+struct TestAnswers {
+    bool enabled = false;
+    QQueue<bool> questions;
+    QQueue<QStringList> files;
+    QQueue<QString> folders;
+    std::function<void()> onMessage;
+    QList<DialogsForTesting::Shown> shown;
+};
+
+TestAnswers& answers() {
+    static TestAnswers state;
+    return state;
+}
+
+QString applicationTitle() { return QGuiApplication::applicationDisplayName(); }
+
+QMessageBox::Icon boxIcon(Dialogs::Icon icon) {
+    switch (icon) {
+    case Dialogs::Icon::Information:
+        return QMessageBox::Information;
+    case Dialogs::Icon::Exclamation:
+        return QMessageBox::Warning;
+    case Dialogs::Icon::Question:
+        return QMessageBox::Question;
+    case Dialogs::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+void record(DialogsForTesting::Shown shown) {
+    TestAnswers& test = answers();
+    test.shown.append(std::move(shown));
+    if (test.onMessage) {
+        auto action = std::move(test.onMessage);
+        test.onMessage = nullptr;
+        action();
+    }
+}
+
+int showBox(QWidget* parent, const QString& title, const QString& text, Dialogs::Icon icon,
+            QMessageBox::StandardButtons buttons) {
+    QMessageBox box(boxIcon(icon), title, text, buttons, parent);
+    return box.exec();
+}
+
+// The file dialog's answer in its classic form: one full path, or the folder and the names.
+QString joinChosenFiles(const QStringList& paths) {
+    if (paths.isEmpty())
+        return QString();
+    if (paths.size() == 1)
+        return paths.first();
+    QString joined = QFileInfo(paths.first()).absolutePath();
+    for (const QString& path : paths)
+        joined += QChar(u'\0') + QFileInfo(path).fileName();
+    return joined;
+}
+
+} // namespace
+
+namespace Dialogs {
+
+void message(QWidget* parent, const QString& text, Icon icon, const QString& title) {
+    const QString shownTitle = title.isEmpty() ? applicationTitle() : title;
+    if (answers().enabled) {
+        record({DialogsForTesting::Shown::Message, shownTitle, text, icon, {}});
+        return;
+    }
+    showBox(parent, shownTitle, text, icon, QMessageBox::Ok);
+}
+
+bool askYesNo(QWidget* parent, const QString& text) {
+    TestAnswers& test = answers();
+    if (test.enabled) {
+        const bool yes = !test.questions.isEmpty() && test.questions.dequeue();
+        record({DialogsForTesting::Shown::Question, applicationTitle(), text, Icon::None, {}});
+        return yes;
+    }
+    return showBox(parent, applicationTitle(), text, Icon::None,
+                   QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+}
+
+void errorReport(QWidget* parent, const ErrorReport& report, const QString& title) {
+    const QString shownTitle = title.isEmpty() ? ErrorTitle : title;
+    const QString text = ErrorReportText(report);
+    if (answers().enabled) {
+        record({DialogsForTesting::Shown::ErrorBox, shownTitle, text, Icon::Exclamation, {}});
+        return;
+    }
+    showBox(parent, shownTitle, text, Icon::Exclamation, QMessageBox::Ok);
+}
+
+FileNameBufferTooSmall::FileNameBufferTooSmall()
+    : Failure(QStringLiteral("The file name buffer is too small for the chosen files.")) {}
+
+QString openFiles(QWidget* parent, const QString& title, const QString& filter) {
+    TestAnswers& test = answers();
+    QStringList chosen;
+    if (test.enabled) {
+        if (!test.files.isEmpty())
+            chosen = test.files.dequeue();
+        record({DialogsForTesting::Shown::OpenFiles, title, title, Icon::None, filter});
+    } else {
+        chosen = QFileDialog::getOpenFileNames(parent, title, QString(), filter);
+    }
+    const QString result = joinChosenFiles(chosen);
+    // The result and its two terminating NUL characters must fit into the buffer.
+    if (result.size() + 2 > FileNameBufferSize)
+        throw FileNameBufferTooSmall();
+    return result;
+}
+
+QString browseForFolder(QWidget* parent, const QString& prompt, const QString& initialFolder) {
+    TestAnswers& test = answers();
+    QString folder;
+    if (test.enabled) {
+        if (!test.folders.isEmpty())
+            folder = test.folders.dequeue();
+        record({DialogsForTesting::Shown::BrowseFolder, applicationTitle(), prompt, Icon::None,
+                initialFolder});
+    } else {
+        const QString start = QFileInfo(initialFolder).isDir() ? initialFolder : QString();
+        folder = QFileDialog::getExistingDirectory(parent, prompt, start,
+                                                   QFileDialog::ShowDirsOnly);
+    }
+    if (folder.isEmpty())
+        return QString();
+    folder = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    return folder;
+}
+
+} // namespace Dialogs
+
+namespace DialogsForTesting {
+
+void enable() { answers().enabled = true; }
+void answerNextQuestion(bool yes) { answers().questions.enqueue(yes); }
+void chooseNextFiles(const QStringList& paths) { answers().files.enqueue(paths); }
+void chooseNextFolder(const QString& folder) { answers().folders.enqueue(folder); }
+void onNextMessage(std::function<void()> action) { answers().onMessage = std::move(action); }
+
+QList<Shown> takeShown() {
+    QList<Shown> shown;
+    shown.swap(answers().shown);
+    return shown;
+}
+
+void reset() {
+    const bool enabled = answers().enabled;
+    answers() = TestAnswers();
+    answers().enabled = enabled;
+}
+
+} // namespace DialogsForTesting

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QString>
+
+// The folder that holds the executable, without a trailing separator (unless it is the root).
+// Files that ship beside the program (Samples, drag.ico, HAND-M.CUR, x/o.cjs) are found under it.
+QString ProgramFolder();
+// Tests point the program folder at a folder of their own.
+void SetProgramFolderForTesting(const QString& folder);

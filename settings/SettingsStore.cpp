@@ -1,0 +1,61 @@
+#include "SettingsStore.h"
+
+#include "split/ErrorReport.h"
+#include "split/NumberText.h"
+
+#include <QSettings>
+
+namespace {
+
+constexpr char ApplicationName[] = "Harlwick";
+constexpr char SectionName[] = "Velquist";
+
+QString keyPath(const QString& key) {
+    return QLatin1String(SectionName) + QLatin1Char('/') + key;
+}
+
+QSettings store() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope,
+                     QLatin1String(ApplicationName));
+}
+
+} // namespace
+
+namespace Settings {
+
+QString read(const QString& key, const QString& defaultValue) {
+    return store().value(keyPath(key), defaultValue).toString();
+}
+
+QString read(const QString& key, int defaultValue) {
+    return read(key, QString::number(defaultValue));
+}
+
+QString read(const QString& key, bool defaultValue) {
+    return read(key, booleanText(defaultValue));
+}
+
+void write(const QString& key, const QString& value) {
+    QSettings settings = store();
+    settings.setValue(keyPath(key), value);
+    settings.sync();
+}
+
+QString booleanText(bool value) {
+    return value ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+double leadingNumber(const QString& text) { return LeadingNumberValue(text); }
+
+bool strictBoolean(const QString& text) {
+    if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (text.compare(QLatin1String("False"), Qt::CaseInsensitive) == 0)
+        return false;
+    if (ReadsAsNumber(text))
+        return ParseNumber(text) != 0.0;
+    throw Failure(QStringLiteral("Type mismatch: the stored value \"%1\" is not True or False.")
+                      .arg(text));
+}
+
+} // namespace Settings

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Path helpers and file-system probes. Paths are texts with the platform's separator ("/" here).
+// The text helpers accept any text; the probes never fail, every failure of the file system is
+// the answer false.
+
+QChar PathSeparator();
+
+// The text after the last separator; the whole path when there is none.
+QString GetFileName(const QString& path);
+// The text up to and including the last separator; empty when there is none.
+QString GetFolderPath(const QString& path);
+// The name without its last extension; a name whose only dot is its first character is kept.
+QString RemoveExtension(const QString& name);
+// Collapses doubled separators pair by pair from the left. A leading run of separators becomes one
+// separator on Linux (two on Windows, the network-path form).
+QString FixDoubleBackslashes(const QString& path);
+
+// True for an existing folder (links are followed).
+bool IsExistingFolder(const QString& path);
+// True for an existing file or folder.
+bool PathExists(const QString& path);
+// True for an existing path that is not a folder.
+bool IsExistingFile(const QString& path);
+
+// True when the name matches the wildcard pattern ("*" and "?"), without regard to letter case;
+// "*.*" matches every name, with or without a dot.
+bool MatchesWildcard(const QString& name, const QString& pattern);
+
+// The names (without the folder) of the files directly inside folder that match pattern, hidden
+// files included, folders left out, each accepted by IsExistingFile, in name order. A folder that
+// does not exist gives no names; any other failure of the listing throws Failure naming the folder
+// and the system's reason.
+QStringList ListFolderFiles(const QString& folder, const QString& pattern);

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ErrorReport.h"
+
+#include <QString>
+
+// What a split run reads from its front end. The run calls each of these at the moment it needs
+// the value (the tag at every tag test, the output choice and folder for every piece), so a front
+// end answers with the current state of its controls, never with a copy taken at the start.
+class SplitInputs {
+public:
+    virtual ~SplitInputs() = default;
+
+    virtual int entryCount() const = 0;
+    virtual QString entryText(int k) const = 0; // k from 1 to entryCount()
+    virtual QString outputFolderText() const = 0;
+    virtual QString tagText() const = 0;
+    virtual bool splitAtEachTag() const = 0;  // x is 1
+    virtual bool splitEveryXthTag() const = 0; // x comes from xText()
+    virtual QString xText() const = 0;
+    virtual bool saveToOutputFolder() const = 0;
+    virtual bool saveBesideInput() const = 0;
+};
+
+// How a split run shows what it does.
+class SplitReporter {
+public:
+    virtual ~SplitReporter() = default;
+
+    virtual void setProgress(int percent) = 0; // 0 to 100
+    virtual void setProgressText(const QString& text) = 0;
+    virtual void setBusy(bool busy) = 0;
+    virtual void showMessage(const QString& text) = 0;
+    virtual void reportError(const ErrorReport& report) = 0;
+    // Lets the front end handle its pending events. Answers false when the front end is going
+    // away (the window was closed), which ends the run at once.
+    virtual bool yield() = 0;
+};

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "SplitFrontEnd.h"
+
+#include <QString>
+
+#include <cstdint>
+
+// The messages of a split run, shared by both front ends.
+namespace SplitMessages {
+inline const QString NoFiles = QStringLiteral("No files added.");
+inline const QString NoFolder = QStringLiteral("Folder does not exist. Please select another folder.");
+inline const QString NoTag = QStringLiteral("Please enter a tag.");
+inline const QString NoOutputChoice = QStringLiteral("Please choose where to save the results.");
+inline const QString BadX = QStringLiteral("Please enter a number from 1 to 32767 for x.");
+inline const QString Done = QStringLiteral("Done");
+inline const QString RestText = QStringLiteral("Progress Bar");
+inline const QString ProcessingPrefix = QStringLiteral("Processing: ");
+} // namespace SplitMessages
+
+enum class SplitOutcome {
+    AlreadyRunning, // a run was in progress; nothing happened
+    Refused,        // a check failed; its message was shown and nothing was written
+    Finished,       // every entry was taken; see failedFiles()
+    Abandoned,      // the front end went away in the middle of the run
+};
+
+// "Start Splitting": cuts every listed file at its tag lines into numbered piece files.
+// One object lives as long as its front end; its running flag refuses a second run while one is
+// in progress (a front end that yields to its event loop can be asked to start again).
+class SplitRun {
+public:
+    SplitRun(const SplitInputs& inputs, SplitReporter& reporter);
+
+    SplitOutcome run();
+    bool isSplitting() const { return splitting_; }
+    // Input files of the last run that were not split completely (unreadable, or a piece failed).
+    std::int64_t failedFiles() const { return failedFiles_; }
+
+private:
+    const SplitInputs& in_;
+    SplitReporter& out_;
+    bool splitting_ = false;
+    std::int64_t failedFiles_ = 0;
+};
