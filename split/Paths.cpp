@@ -1,1 +1,158 @@
-// placeholder
+#include "Paths.h"
+
+#include "ErrorReport.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+#ifdef Q_OS_WIN
+constexpr char16_t Separator = u'\\';
+#else
+constexpr char16_t Separator = u'/';
+#endif
+
+// Replaces every non-overlapping pair of separators by one, scanning from the left, so a run of
+// three becomes two.
+QString CollapseSeparatorPairs(QStringView text) {
+    QString result;
+    result.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        result.append(text[i]);
+        if (text[i] == Separator && i + 1 < text.size() && text[i + 1] == Separator)
+            ++i;
+    }
+    return result;
+}
+
+std::filesystem::path NativePath(const QString& path) {
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    const QByteArray encoded = QFile::encodeName(path);
+    return std::filesystem::path(std::string(encoded.constData(), encoded.size()));
+#endif
+}
+
+QString NameOf(const std::filesystem::directory_entry& entry) {
+#ifdef Q_OS_WIN
+    return QString::fromStdWString(entry.path().filename().wstring());
+#else
+    const std::string& name = entry.path().filename().native();
+    return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
+#endif
+}
+
+bool MatchesFrom(QStringView name, QStringView pattern) {
+    // Iterative matcher with one backtrack point for the last "*": linear enough for file names
+    // and immune to the blow-up of a recursive one on patterns like "*a*a*a*".
+    qsizetype n = 0, p = 0, starP = -1, starN = 0;
+    while (n < name.size()) {
+        if (p < pattern.size() && pattern[p] == u'*') {
+            starP = p++;
+            starN = n;
+        } else if (p < pattern.size() &&
+                   (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+            ++p;
+            ++n;
+        } else if (starP >= 0) {
+            p = starP + 1;
+            n = ++starN;
+        } else {
+            return false;
+        }
+    }
+    while (p < pattern.size() && pattern[p] == u'*')
+        ++p;
+    return p == pattern.size();
+}
+
+} // namespace
+
+QChar PathSeparator() {
+    return QChar(Separator);
+}
+
+QString GetFileName(const QString& path) {
+    return path.mid(path.lastIndexOf(Separator) + 1);
+}
+
+QString GetFolderPath(const QString& path) {
+    return path.left(path.lastIndexOf(Separator) + 1);
+}
+
+QString RemoveExtension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot >= 1 ? name.left(dot) : name;
+}
+
+QString FixDoubleBackslashes(const QString& path) {
+    if (!path.startsWith(Separator))
+        return CollapseSeparatorPairs(path);
+    qsizetype rest = 1;
+    while (rest < path.size() && path[rest] == Separator)
+        ++rest;
+#ifdef Q_OS_WIN
+    // A leading run is the network-path form.
+    const QString lead(2, QChar(Separator));
+#else
+    // There is no network-path form here: a leading run is just the root.
+    const QString lead(1, QChar(Separator));
+#endif
+    return lead + CollapseSeparatorPairs(QStringView(path).mid(rest));
+}
+
+bool IsExistingFolder(const QString& path) {
+    return !path.isEmpty() && QFileInfo(path).isDir();
+}
+
+bool PathExists(const QString& path) {
+    return !path.isEmpty() && QFileInfo::exists(path);
+}
+
+bool IsExistingFile(const QString& path) {
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+bool MatchesWildcard(const QString& name, const QString& pattern) {
+    if (pattern == QLatin1String("*.*"))
+        return true;
+    return MatchesFrom(name, pattern);
+}
+
+QStringList ListFolderFiles(const QString& folder, const QString& pattern) {
+    QString prefix = folder;
+    if (!prefix.endsWith(Separator))
+        prefix += QChar(Separator);
+
+    std::error_code error;
+    std::filesystem::directory_iterator it(NativePath(prefix), error);
+    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+        return {};
+
+    QStringList names;
+    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
+        const QString name = NameOf(*it);
+        if (MatchesWildcard(name, pattern) && IsExistingFile(prefix + name))
+            names.append(name);
+    }
+    if (error) {
+        throw Failure(QStringLiteral("Cannot list the folder %1: %2")
+                          .arg(prefix, QString::fromLocal8Bit(error.message())));
+    }
+
+    // The listing's own order is arbitrary here; name order is what the user expects and keeps
+    // the results of a folder scan stable from run to run.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int folded = a.compare(b, Qt::CaseInsensitive);
+        return folded != 0 ? folded < 0 : a < b;
+    });
+    return names;
+}

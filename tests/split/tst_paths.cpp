@@ -1,0 +1,250 @@
+#include "split/ErrorReport.h"
+#include "split/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+class TestPaths : public QObject {
+    Q_OBJECT
+
+private:
+    static void touch(const QString& path) {
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    }
+
+private Q_SLOTS:
+    void getFileName_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("full path") << "/data/people.yml"
+                                   << "people.yml";
+        QTest::newRow("no separator") << "people.yml"
+                                      << "people.yml";
+        QTest::newRow("trailing separator") << "/data/"
+                                            << "";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("backslash is a name character") << "/data/a\\b.yml"
+                                                       << "a\\b.yml";
+    }
+    void getFileName() {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(GetFileName(path), expected);
+    }
+
+    void getFolderPath_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("full path") << "/data/people.yml"
+                                   << "/data/";
+        QTest::newRow("no separator") << "people.yml"
+                                      << "";
+        QTest::newRow("root") << "/people.yml"
+                              << "/";
+        QTest::newRow("trailing separator") << "/data/"
+                                            << "/data/";
+    }
+    void getFolderPath() {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(GetFolderPath(path), expected);
+    }
+
+    void removeExtension_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one extension") << "people.yml"
+                                       << "people";
+        QTest::newRow("several dots") << "people.backup.yml"
+                                      << "people.backup";
+        QTest::newRow("no dot") << "people"
+                                << "people";
+        QTest::newRow("only a leading dot") << ".yml"
+                                            << ".yml";
+        QTest::newRow("leading dot and extension") << ".people.yml"
+                                                   << ".people";
+        QTest::newRow("trailing dot") << "people."
+                                      << "people";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void removeExtension() {
+        QFETCH(QString, name);
+        QFETCH(QString, expected);
+        QCOMPARE(RemoveExtension(name), expected);
+    }
+
+    void fixDoubleBackslashes_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("pair inside") << "/out//people"
+                                     << "/out/people";
+        QTest::newRow("pair after first folder") << "data//people"
+                                                 << "data/people";
+        QTest::newRow("run of three inside") << "/out///people"
+                                             << "/out//people";
+        QTest::newRow("run of four inside") << "/out////people"
+                                            << "/out//people";
+        QTest::newRow("nothing doubled") << "data/out/people"
+                                         << "data/out/people";
+        QTest::newRow("one leading") << "/out/people"
+                                     << "/out/people";
+        QTest::newRow("two leading") << "//server/share//people"
+                                     << "/server/share/people";
+        QTest::newRow("three leading") << "///out"
+                                       << "/out";
+        QTest::newRow("only separators") << "///"
+                                         << "/";
+        QTest::newRow("trailing pair") << "/out//"
+                                       << "/out/";
+        QTest::newRow("backslashes are names") << "a\\\\b"
+                                               << "a\\\\b";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void fixDoubleBackslashes() {
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        QCOMPARE(FixDoubleBackslashes(path), expected);
+    }
+
+    void matchesWildcard_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("star-dot-star, dotted") << "a.yml"
+                                               << "*.*" << true;
+        QTest::newRow("star-dot-star, no dot") << "README"
+                                               << "*.*" << true;
+        QTest::newRow("star-dot-star, dotfile") << ".hidden"
+                                                << "*.*" << true;
+        QTest::newRow("extension") << "people.yml"
+                                   << "*.yml" << true;
+        QTest::newRow("extension, other case") << "PEOPLE.YML"
+                                               << "*.yml" << true;
+        QTest::newRow("extension, longer") << "people.yml.bak"
+                                           << "*.yml" << false;
+        QTest::newRow("extension, shorter") << "people.ym"
+                                            << "*.yml" << false;
+        QTest::newRow("question mark") << "a1.yml"
+                                       << "a?.yml" << true;
+        QTest::newRow("question mark needs a character") << "a.yml"
+                                                         << "a?.yml" << false;
+        QTest::newRow("brackets are literal") << "[a].yml"
+                                              << "[a].yml" << true;
+        QTest::newRow("brackets are not a class") << "a.yml"
+                                                  << "[a].yml" << false;
+        QTest::newRow("many stars") << "aaaaaaaaaaaaaaaaaaaaaaaaaaaaab"
+                                    << "*a*a*a*a*a*a*c" << false;
+        QTest::newRow("star alone") << ""
+                                    << "*" << true;
+    }
+    void matchesWildcard() {
+        QFETCH(QString, name);
+        QFETCH(QString, pattern);
+        QFETCH(bool, expected);
+        QCOMPARE(MatchesWildcard(name, pattern), expected);
+    }
+
+    void probes() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath("people.yml");
+        touch(file);
+        const QString folder = dir.filePath("sub");
+        QVERIFY(QDir().mkdir(folder));
+        const QString missing = dir.filePath("missing.yml");
+
+        QVERIFY(IsExistingFolder(folder));
+        QVERIFY(IsExistingFolder(folder + "/"));
+        QVERIFY(IsExistingFolder("/"));
+        QVERIFY(!IsExistingFolder(file));
+        QVERIFY(!IsExistingFolder(missing));
+        QVERIFY(!IsExistingFolder(""));
+
+        QVERIFY(PathExists(file));
+        QVERIFY(PathExists(folder));
+        QVERIFY(!PathExists(missing));
+        QVERIFY(!PathExists(""));
+
+        QVERIFY(IsExistingFile(file));
+        QVERIFY(!IsExistingFile(folder));
+        QVERIFY(!IsExistingFile(missing));
+        QVERIFY(!IsExistingFile(""));
+        QVERIFY(!IsExistingFile(dir.filePath("*.yml")));
+    }
+
+    void listFolderFiles() {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        for (const char* name : {"b.yml", "A.YML", "c.txt", ".hidden.yml", "noext"})
+            touch(dir.filePath(name));
+        QVERIFY(QDir().mkdir(dir.filePath("folder.yml")));
+        QVERIFY(QFile::link(dir.filePath("missing-target"), dir.filePath("dangling.yml")));
+
+        // Name order, hidden files kept, folders and dangling links left out.
+        QCOMPARE(ListFolderFiles(dir.path(), "*.yml"),
+                 QStringList({".hidden.yml", "A.YML", "b.yml"}));
+        QCOMPARE(ListFolderFiles(dir.path() + "/", "*.*"),
+                 QStringList({".hidden.yml", "A.YML", "b.yml", "c.txt", "noext"}));
+        QCOMPARE(ListFolderFiles(dir.path(), "*.csv"), QStringList());
+    }
+
+    void listFolderFilesOfEmptyOrMissingFolder_data() {
+        QTest::addColumn<QString>("relative");
+        QTest::newRow("empty folder") << "empty";
+        QTest::newRow("missing folder") << "missing";
+        QTest::newRow("a file, not a folder") << "file";
+    }
+    void listFolderFilesOfEmptyOrMissingFolder() {
+        QFETCH(QString, relative);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir().mkdir(dir.filePath("empty")));
+        touch(dir.filePath("file"));
+        QCOMPARE(ListFolderFiles(dir.filePath(relative), "*.*"), QStringList());
+    }
+
+    // A listing that fails for any reason but a missing folder is reported, naming the folder.
+    void listFolderFilesFailure_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link loop") << "loop";
+        QTest::newRow("name too long") << "long";
+        QTest::newRow("permission denied") << "denied";
+    }
+    void listFolderFilesFailure() {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QString folder;
+        if (kind == "loop") {
+            folder = dir.filePath("loop");
+            QVERIFY(QFile::link(folder, folder));
+        } else if (kind == "long") {
+            folder = dir.filePath(QString(300, u'x'));
+        } else {
+            if (::geteuid() == 0)
+                QSKIP("permissions deny nothing to root");
+            folder = dir.filePath("locked");
+            QVERIFY(QDir().mkdir(folder));
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions()));
+        }
+        QString description;
+        try {
+            ListFolderFiles(folder, "*.*");
+        } catch (const Failure& failure) {
+            description = failure.description();
+        }
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                          QFileDevice::ExeOwner);
+        QVERIFY2(description.contains(folder), qPrintable(description));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPaths)
+#include "tst_paths.moc"
