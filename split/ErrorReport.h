@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <exception>
 
 // A failure that a trapping procedure reports to the user. The description says what failed and

@@ -15,7 +15,7 @@ public:
     virtual QString entryText(int k) const = 0; // k from 1 to entryCount()
     virtual QString outputFolderText() const = 0;
     virtual QString tagText() const = 0;
-    virtual bool splitAtEachTag() const = 0;  // x is 1
+    virtual bool splitAtEachTag() const = 0;   // x is 1
     virtual bool splitEveryXthTag() const = 0; // x comes from xText()
     virtual QString xText() const = 0;
     virtual bool saveToOutputFolder() const = 0;

@@ -3,13 +3,14 @@
 #include "SplitFrontEnd.h"
 
 #include <QString>
-
 #include <cstdint>
+#include <optional>
 
 // The messages of a split run, shared by both front ends.
 namespace SplitMessages {
 inline const QString NoFiles = QStringLiteral("No files added.");
-inline const QString NoFolder = QStringLiteral("Folder does not exist. Please select another folder.");
+inline const QString NoFolder =
+    QStringLiteral("Folder does not exist. Please select another folder.");
 inline const QString NoTag = QStringLiteral("Please enter a tag.");
 inline const QString NoOutputChoice = QStringLiteral("Please choose where to save the results.");
 inline const QString BadX = QStringLiteral("Please enter a number from 1 to 32767 for x.");
@@ -37,9 +38,20 @@ public:
     // Input files of the last run that were not split completely (unreadable, or a piece failed).
     std::int64_t failedFiles() const { return failedFiles_; }
 
+    // The location that error reports of the run name.
+    static QString Location();
+
 private:
+    class FileCutter;
+
+    std::optional<int> checkedX();
+    SplitOutcome splitEntries(int x);
+    void showProgress(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal);
+    QString pieceFileName(const QString& path, std::int64_t number) const;
+
     const SplitInputs& in_;
     SplitReporter& out_;
     bool splitting_ = false;
     std::int64_t failedFiles_ = 0;
+    int progress_ = 0;
 };
