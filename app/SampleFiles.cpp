@@ -1,4 +1,129 @@
 #include "SampleFiles.h"
 
-void RecordSampleSet() {}
-void LoadSampleFiles(QWidget*, InputList&) {}
+#include "input/InputList.h"
+#include "platform/Dialogs.h"
+#include "platform/FolderWindow.h"
+#include "platform/ProgramFolder.h"
+#include "settings/SettingsStore.h"
+#include "split/ErrorReport.h"
+#include "split/Paths.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QStringList>
+
+namespace {
+
+const QString SnapshotKey = QStringLiteral("Snapshot");
+constexpr QChar RecordMark = u'|';
+
+// Codes run from 1 to 255, so a sum past 255 wraps round to 1 and a difference below 1 back up.
+constexpr int CodeCount = 255;
+
+QByteArray keyCodes(const QString& key) {
+    QByteArray codes = key.toUtf8();
+    if (codes.isEmpty())
+        throw Failure(QStringLiteral("Cannot scramble the sample record: the key is empty."));
+    return codes;
+}
+
+// Joins the sample paths with the record mark between them. A mark inside a path is doubled, so
+// that a sample whose name holds one comes back whole; a record of paths without one reads as
+// plain paths joined by single marks.
+QString joinRecord(const QStringList& paths) {
+    QStringList escaped;
+    escaped.reserve(paths.size());
+    for (QString path : paths)
+        escaped.append(path.replace(RecordMark, QStringLiteral("||")));
+    return escaped.join(RecordMark);
+}
+
+// Every path in the record is a full path, so none starts with the mark: a doubled mark is always
+// part of a path, a single one always divides two paths.
+QStringList splitRecord(const QString& record) {
+    QStringList paths;
+    if (record.isEmpty())
+        return paths;
+    QString path;
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        if (record[i] != RecordMark) {
+            path += record[i];
+        } else if (i + 1 < record.size() && record[i + 1] == RecordMark) {
+            path += RecordMark;
+            ++i;
+        } else {
+            paths.append(path);
+            path.clear();
+        }
+    }
+    paths.append(path);
+    return paths;
+}
+
+} // namespace
+
+QString SampleFolderPath() {
+    QString folder = ProgramFolder();
+    if (!folder.endsWith(PathSeparator()))
+        folder += PathSeparator();
+    return folder + QStringLiteral("Samples") + PathSeparator();
+}
+
+void RecordSampleSet() {
+    const QString folder = SampleFolderPath();
+    QStringList paths;
+    for (const QString& name : ListFolderFiles(folder, QStringLiteral("*.*")))
+        paths.append(folder + name);
+    Settings::write(SnapshotKey, ScrambleText(joinRecord(paths), SampleRecordKey));
+}
+
+void LoadSampleFiles(QWidget* form, InputList& list) {
+    // An absent record reads as "False", which names no file and so adds nothing.
+    const QString record = UnscrambleText(Settings::read(SnapshotKey, false), SampleRecordKey);
+    for (const QString& path : splitRecord(record)) {
+        if (PathExists(path) && !list.ContainsInputFile(path))
+            list.AddInputFile(path);
+    }
+    if (Dialogs::askYesNo(form, QStringLiteral("Would you like this software to open the folder "
+                                               "where these sample files are stored (so that you "
+                                               "can view them before working with them)?")))
+        OpenFolderWindow(SampleFolderPath());
+}
+
+QString ScrambleText(const QString& clear, const QString& key) {
+    const QByteArray codes = clear.toUtf8();
+    const QByteArray keys = keyCodes(key);
+    QString scrambled;
+    scrambled.reserve(codes.size());
+    qsizetype p = 0;
+    for (const char byte : codes) {
+        QCoreApplication::processEvents();
+        const int k = static_cast<unsigned char>(keys[p]);
+        p = (p + 1) % keys.size();
+        int v = static_cast<unsigned char>(byte) + k;
+        if (v > CodeCount)
+            v -= CodeCount;
+        scrambled += QChar(static_cast<char16_t>(v));
+    }
+    return scrambled;
+}
+
+QString UnscrambleText(const QString& scrambled, const QString& key) {
+    const QByteArray keys = keyCodes(key);
+    QByteArray codes;
+    codes.reserve(scrambled.size());
+    qsizetype p = 0;
+    for (const QChar character : scrambled) {
+        QCoreApplication::processEvents();
+        // Scrambling never writes a code above 255; an edited store may, and such a character
+        // stands for no byte, like any character outside a single-byte code page.
+        const int c = character.unicode() <= CodeCount ? character.unicode() : '?';
+        const int k = static_cast<unsigned char>(keys[p]);
+        p = (p + 1) % keys.size();
+        int v = c - k;
+        if (v < 1)
+            v += CodeCount;
+        codes += static_cast<char>(v);
+    }
+    return QString::fromUtf8(codes);
+}

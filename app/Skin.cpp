@@ -1,3 +1,73 @@
 #include "Skin.h"
 
-void ApplySkin(QWidget*) {}
+#include "SkinFramework.h"
+#include "platform/ProgramFolder.h"
+#include "split/Paths.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPalette>
+#include <QRadioButton>
+
+namespace {
+
+// Only an ordinary file switches the skin on: a folder of that name does not, nor does a hidden
+// file.
+bool isOrdinaryFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir() && !info.isHidden();
+}
+
+bool takesButtonFace(const QWidget* control) {
+    return qobject_cast<const QRadioButton*>(control) || qobject_cast<const QCheckBox*>(control) ||
+           qobject_cast<const QGroupBox*>(control) || qobject_cast<const QLabel*>(control);
+}
+
+void setBackground(QWidget* widget, const QColor& colour) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, colour);
+    widget->setPalette(palette);
+}
+
+SkinFramework* skinComponent(QWidget* form) {
+    const QString name = QStringLiteral("SkinFramework1");
+    if (auto* skin = form->findChild<SkinFramework*>(name, Qt::FindDirectChildrenOnly))
+        return skin;
+    auto* skin = new SkinFramework(form);
+    skin->setObjectName(name);
+    return skin;
+}
+
+} // namespace
+
+QString SkinFilePath() {
+    QString folder = ProgramFolder();
+    if (!folder.endsWith(PathSeparator()))
+        folder += PathSeparator();
+    return folder + QStringLiteral("x") + PathSeparator() + QStringLiteral("o.cjs");
+}
+
+void ApplySkin(QWidget* form) {
+    const QString skinPath = SkinFilePath();
+    if (!isOrdinaryFile(skinPath))
+        return;
+
+    // The button face of the application palette follows the desktop's colour scheme, unlike the
+    // window's own palette, which the plain look has turned white.
+    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    setBackground(form, buttonFace);
+    for (QWidget* control : form->findChildren<QWidget*>()) {
+        if (takesButtonFace(control))
+            setBackground(control, buttonFace);
+    }
+
+    SkinFramework* skin = skinComponent(form);
+    skin->LoadSkin(skinPath, QString());
+    skin->setOptions(skin->options() | 1);
+    skin->setApplyColors(true);
+    skin->setApplyMetrics(true);
+    skin->ApplyWindow(form);
+}
