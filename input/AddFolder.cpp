@@ -1,7 +1,120 @@
 #include "AddFolder.h"
 
+#include "FolderListing.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrorTrap.h"
+#include "platform/FileAttributes.h"
+#include "split/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+
+// Also bounds the depth of a scan that a link to an ancestor folder would otherwise make endless.
+constexpr qsizetype MaxPathLength = 260;
+
+const QString ScanLocation =
+    QStringLiteral("DorrinTitle2021/08/31.AddFolder.GetSubDirectories2016");
+
+bool IsRootFolder(const QString& folder) {
+    return QFileInfo(QDir::cleanPath(QDir::fromNativeSeparators(folder))).isRoot();
+}
+
+// Hidden system folders are the system's own business; every other combination, a merely hidden
+// or merely system folder included, is the user's.
+bool IsOrdinaryKind(int attributes) {
+    constexpr int HiddenSystemFolder =
+        FileAttribute::Hidden | FileAttribute::System | FileAttribute::Directory;
+    return attributes != HiddenSystemFolder &&
+           attributes != (HiddenSystemFolder | FileAttribute::ReparsePoint);
+}
+
+bool LosesFolder(FolderListing::Outcome outcome) {
+    return outcome == FolderListing::Outcome::AccessDenied ||
+           outcome == FolderListing::Outcome::NotFound;
+}
+
+// Lists one folder of the scan: its accepted sub-folders go to found. A folder that denies
+// listing or has vanished leaves the list, since its files cannot be listed either.
+void ScanFolder(const QString& folder, QStringList& folders, QStringList& found,
+                const FolderListing& listing) {
+    const FolderListing::Attributes attributes = listing.attributes(folder);
+    if (LosesFolder(attributes.outcome)) {
+        folders.removeOne(folder);
+        return;
+    }
+    if (attributes.outcome != FolderListing::Outcome::Done)
+        return;
+    if (!IsRootFolder(folder) && !IsOrdinaryKind(attributes.value))
+        return;
+
+    const FolderListing::SubFolders subFolders = listing.subFolders(folder);
+    if (LosesFolder(subFolders.outcome)) {
+        folders.removeOne(folder);
+        return;
+    }
+    for (const QString& name : subFolders.names) {
+        QCoreApplication::processEvents();
+        if (IsAcceptableFolderName(name))
+            found.append(folder + name + PathSeparator());
+    }
+}
+
+} // namespace
 
 QString BrowseForFolder(QWidget* owner, const QString& prompt, const QString& initialFolder) {
     return Dialogs::browseForFolder(owner, prompt, initialFolder);
+}
+
+bool HasUnsafeCharacters(const QString& name) {
+    for (const char32_t code : name.toUcs4()) {
+        if (code < 32 || (code >= 127 && code <= 159) || code == U'?')
+            return true;
+    }
+    return false;
+}
+
+bool IsAcceptableFolderName(const QString& name) {
+    return name.size() < MaxPathLength && name != QLatin1String(".") &&
+           name != QLatin1String("..") && !HasUnsafeCharacters(name);
+}
+
+void GetSubDirectories2016(QStringList& folders, bool recurse, const FolderListing& listing,
+                           QWidget* owner) {
+    ErrorTrap trap(owner, ScanLocation, QGuiApplication::applicationDisplayName());
+    QStringList found;
+
+    // The list loses denied folders on the way, so walk the folders it was given.
+    const QStringList given = folders;
+    for (const QString& folder : given) {
+        if (folder.size() >= MaxPathLength)
+            continue;
+        QCoreApplication::processEvents();
+        trap.step(100, [&] { ScanFolder(folder, folders, found, listing); });
+    }
+
+    if (recurse && !found.isEmpty())
+        trap.step(102, [&] { GetSubDirectories2016(found, true, listing, owner); });
+
+    for (const QString& folder : found) {
+        QCoreApplication::processEvents();
+        trap.step(104, [&] {
+            if (IsRootFolder(folder)) {
+                folders.append(folder);
+                return;
+            }
+            const FolderListing::Attributes attributes = listing.attributes(folder);
+            if (attributes.outcome != FolderListing::Outcome::Done)
+                throw Failure(attributes.reason);
+            if (IsOrdinaryKind(attributes.value))
+                folders.append(folder);
+        });
+    }
+}
+
+void GetSubDirectories2016(QStringList& folders, bool recurse, QWidget* owner) {
+    GetSubDirectories2016(folders, recurse, FileSystemFolderListing(), owner);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 class InputList;
 class QWidget;
 
@@ -7,3 +9,10 @@ class QWidget;
 void AddFilesThroughDialog(QWidget* form, InputList& list);
 // "Add All YAML File(s) In Folder": every *.yml file of a folder tree (PushButton8_Click's body).
 void AddFolderTree(QWidget* form, InputList& list);
+// Files and folders dropped onto the list, in the order the drop lists them: a file is appended as
+// dropped, a folder contributes every file of its tree. A dropped item that fails is reported and
+// the drop goes on with the next one.
+void AddDroppedPaths(QWidget* form, InputList& list, const QStringList& paths);
+
+// The message shown when the file dialog's result does not fit into its buffer.
+extern const QString TooManyFilesMessage;

@@ -1,13 +1,36 @@
 #include "InputList.h"
 
+#include "AddingFiles.h"
 #include "platform/BusyPointer.h"
+#include "platform/ProgramFolder.h"
 
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QUrl>
 
 InputList::InputList(QWidget* form) : QTreeWidget(form), form_(form) {
     setObjectName(QStringLiteral("ListView1"));
     setRootIsDecorated(false);
     setColumnCount(0);
+    setToolTip(QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | "
+                              "line to right and out of window to reveal full names."));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Pressing on an entry and moving reorders the list; it never drags the entry out of it.
+    setDragEnabled(false);
+    setDragDropMode(QAbstractItemView::DropOnly);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    // The gesture scrolls by its own rule.
+    setAutoScroll(false);
+    // The pointer of the window is reset on every move over the list, not only while pressed.
+    setMouseTracking(true);
+    viewport()->setMouseTracking(true);
 }
 
 void InputList::AddInputFile(const QString& path) {
@@ -23,18 +46,146 @@ bool InputList::ContainsInputFile(const QString& path) const {
     return false;
 }
 
-int InputList::entryCount() const { return topLevelItemCount(); }
+int InputList::entryCount() const {
+    return topLevelItemCount();
+}
 
-QString InputList::entryText(int k) const { return topLevelItem(k - 1)->text(0); }
+QString InputList::entryText(int k) const {
+    return topLevelItem(k - 1)->text(0);
+}
 
 void InputList::addColumn() {
     setColumnCount(1);
     setHeaderLabels({QStringLiteral(" YAML File(s)")});
 }
 
-void InputList::setColumnWidthTwips(int twips) { setColumnWidth(0, twips / 15); }
+void InputList::setColumnWidthTwips(int twips) {
+    setColumnWidth(0, twips / 15);
+}
 
 void InputList::clearEntries() {
     if (!IsBusy(form_))
         clear();
+}
+
+void InputList::ListView1_MouseDown() {
+    dragging_ = true;
+}
+
+void InputList::ListView1_ItemClick(QTreeWidgetItem* entry) {
+    // Without the image the normal pointer stays; the gesture works all the same.
+    const QPixmap image(ProgramFolder() + QStringLiteral("/drag.ico"));
+    if (!image.isNull())
+        setCursor(QCursor(image));
+    setDragEnabled(false);
+    moving_ = QPersistentModelIndex(indexFromItem(entry));
+}
+
+void InputList::ListView1_MouseMove(const QPoint& position) {
+    if (!IsBusy(form_))
+        form_->unsetCursor();
+    if (!dragging_)
+        return;
+
+    QTreeWidgetItem* hovered = itemAt(position);
+    QTreeWidgetItem* moving = moving_.isValid() ? itemFromIndex(moving_) : nullptr;
+    if (hovered == nullptr || moving == nullptr)
+        return;
+    // After a swap the moving entry is the hovered one, which stops repeated swapping on a row.
+    if (hovered->text(0) == moving->text(0))
+        return;
+
+    const QString movingText = moving->text(0);
+    moving->setText(0, hovered->text(0));
+    hovered->setText(0, movingText);
+    setCurrentItem(hovered);
+    moving_ = QPersistentModelIndex(indexFromItem(hovered));
+
+    // Near the top or bottom edge the neighbour comes into view, so the entry can be carried
+    // beyond what the list shows.
+    const int hoveredRow = indexOfTopLevelItem(hovered);
+    const int rowHeight = visualItemRect(hovered).height();
+    if (position.y() < rowHeight && hoveredRow >= 1)
+        scrollToItem(topLevelItem(hoveredRow - 1));
+    else if (position.y() >= viewport()->height() - rowHeight && hoveredRow + 1 < entryCount())
+        scrollToItem(topLevelItem(hoveredRow + 1));
+}
+
+void InputList::ListView1_MouseUp() {
+    dragging_ = false;
+    setCursor(Qt::ArrowCursor);
+}
+
+void InputList::ListView1_DblClick() {
+    if (IsBusy(form_) || entryCount() == 0)
+        return;
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    if (!selected.isEmpty())
+        delete takeTopLevelItem(indexOfTopLevelItem(selected.first()));
+}
+
+QStringList InputList::DroppedPaths(const QMimeData* data) {
+    QStringList paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+void InputList::ListView1_OLEDragOver(QDragMoveEvent* event) {
+    if (DroppedPaths(event->mimeData()).isEmpty()) {
+        event->setDropAction(Qt::IgnoreAction);
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void InputList::ListView1_OLEDragDrop(QDropEvent* event) {
+    const QStringList paths = DroppedPaths(event->mimeData());
+    if (paths.isEmpty()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    AddDroppedPaths(form_, *this, paths);
+}
+
+void InputList::mousePressEvent(QMouseEvent* event) {
+    ListView1_MouseDown();
+    QTreeWidget::mousePressEvent(event);
+    if (QTreeWidgetItem* entry = itemAt(event->position().toPoint()))
+        ListView1_ItemClick(entry);
+}
+
+void InputList::mouseMoveEvent(QMouseEvent* event) {
+    // While the gesture runs the list's own press-and-move selection would fight it.
+    if (!dragging_)
+        QTreeWidget::mouseMoveEvent(event);
+    ListView1_MouseMove(event->position().toPoint());
+}
+
+void InputList::mouseReleaseEvent(QMouseEvent* event) {
+    QTreeWidget::mouseReleaseEvent(event);
+    ListView1_MouseUp();
+}
+
+void InputList::mouseDoubleClickEvent(QMouseEvent* event) {
+    QTreeWidget::mouseDoubleClickEvent(event);
+    ListView1_DblClick();
+}
+
+void InputList::dragEnterEvent(QDragEnterEvent* event) {
+    ListView1_OLEDragOver(event);
+}
+
+void InputList::dragMoveEvent(QDragMoveEvent* event) {
+    ListView1_OLEDragOver(event);
+}
+
+void InputList::dropEvent(QDropEvent* event) {
+    ListView1_OLEDragDrop(event);
 }

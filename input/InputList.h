@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QPersistentModelIndex>
 #include <QTreeWidget>
+
+class QDragMoveEvent;
+class QDropEvent;
+class QMimeData;
 
 // ListView1: the ordered list of input files. Each entry holds exactly one text, the file's full
 // path, which is also what the list shows; the same path may stand more than once. The split run
@@ -26,6 +31,36 @@ public:
     // "Clear List": removes every entry unless the window is busy.
     void clearEntries();
 
+    // The drag gesture: a press starts it, a click on an entry picks the entry to move, and as
+    // the pointer passes other entries the moving entry's text is swapped with theirs, so the
+    // entry travels with the pointer. Positions are in the viewport's coordinates.
+    void ListView1_MouseDown();
+    void ListView1_ItemClick(QTreeWidgetItem* entry);
+    void ListView1_MouseMove(const QPoint& position);
+    void ListView1_MouseUp();
+    // Removes the selected entry unless the window is busy.
+    void ListView1_DblClick();
+    // Drops: only a list of files is accepted.
+    void ListView1_OLEDragOver(QDragMoveEvent* event);
+    void ListView1_OLEDragDrop(QDropEvent* event);
+
+    // The local files that dragged data carries, in its order; empty when it carries none.
+    static QStringList DroppedPaths(const QMimeData* data);
+
 protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
     QWidget* form_;
+
+private:
+    bool dragging_ = false;
+    // Becomes invalid by itself when its entry is removed or the list cleared, so the gesture
+    // forgets an entry that is no longer there.
+    QPersistentModelIndex moving_;
 };
