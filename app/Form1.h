@@ -1,0 +1,127 @@
+#pragma once
+
+#include "split/SplitFrontEnd.h"
+#include "split/SplitRun.h"
+
+#include <QCursor>
+#include <QWidget>
+#include <optional>
+
+class InputList;
+class QButtonGroup;
+class QGroupBox;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+// The main window: the input list, the split options, the output choice and "Start Splitting".
+// Every control keeps its name from the window's design, as member and as objectName, so a reader
+// finds a control's handler by that name. Construction lays the window out and runs its start-up
+// (Form_Load), which restores the stored choices through the controls' own handlers.
+//
+// The window is the split run's front end: it answers the run's questions from its controls at the
+// moment they are asked, and shows the run's progress, messages and error reports.
+class Form1 : public QWidget, public SplitInputs, public SplitReporter {
+    Q_OBJECT
+public:
+    explicit Form1(QWidget* parent = nullptr);
+    ~Form1() override;
+
+    // The application title for a product name: the name cut before its last blank, then cut
+    // again while longer than 40 characters. A name without a blank is its own title.
+    static QString applicationTitleFor(const QString& productName);
+
+    InputList* ListView1;
+    QPushButton* PushButton7;
+    QPushButton* PushButton8;
+    QPushButton* PushButton9;
+    QPushButton* PushButton1;
+    QGroupBox* Frame1;
+    QLineEdit* Text2;
+    QPushButton* PushButton3;
+    QGroupBox* Frame3;
+    QRadioButton* Option1;
+    QRadioButton* Option2;
+    QLineEdit* Text3;
+    QPushButton* PushButton4;
+    QGroupBox* Frame5;
+    QRadioButton* Option3;
+    QGroupBox* Frame2;
+    QLineEdit* Text1;
+    QPushButton* PushButton2;
+    QRadioButton* Option4;
+    QPushButton* PushButton10;
+    QProgressBar* ProgressBar1;
+
+    bool isSplitting() const { return run_.isSplitting(); }
+    // The hand pointer shown over push buttons; empty when HAND-M.CUR was missing or unreadable.
+    const std::optional<QCursor>& handPointer() const { return handPointer_; }
+
+    // SplitInputs: the controls as they are now.
+    int entryCount() const override;
+    QString entryText(int k) const override;
+    QString outputFolderText() const override;
+    QString tagText() const override;
+    bool splitAtEachTag() const override;
+    bool splitEveryXthTag() const override;
+    QString xText() const override;
+    bool saveToOutputFolder() const override;
+    bool saveBesideInput() const override;
+
+    // SplitReporter: the progress bar, the busy pointer and the dialog layer.
+    void setProgress(int percent) override;
+    void setProgressText(const QString& text) override;
+    void setBusy(bool busy) override;
+    void showMessage(const QString& text) override;
+    void reportError(const ErrorReport& report) override;
+    bool yield() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void arrangeTabOrder();
+    void connectHandlers();
+    void describeForScreenReaders();
+
+    void Form_Load();
+    void loadHandPointer(const QString& path);
+
+    // Selecting an option button in code runs its click handler, as a user's click would; clearing
+    // one only clears it.
+    void selectOption(QRadioButton* option);
+    void setOptionState(QRadioButton* option, bool selected);
+
+    void Option1_Click();
+    void Option2_Click();
+    void Option3_Click();
+    void Option4_Click();
+    void storeSplitFrequency(const QString& option);
+    void storeOutputChoice();
+    void Text3_Change();
+    void Text3_LostFocus();
+    void PushButton3_Click();
+    void PushButton4_Click();
+
+    void Text1_Change();
+    void PushButton2_Click();
+
+    void PushButton1_Click();
+    void PushButton7_Click();
+    void PushButton8_Click();
+    void PushButton9_Click();
+    void PushButton10_Click();
+
+    void showHandPointer();
+    void showDefaultPointer();
+
+    QButtonGroup* frequencyGroup_;
+    QButtonGroup* outputGroup_;
+    std::optional<QCursor> handPointer_;
+    SplitRun run_;
+    bool closing_ = false;
+};

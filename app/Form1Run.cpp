@@ -1,0 +1,74 @@
+#include "Form1.h"
+#include "input/InputList.h"
+#include "platform/BusyPointer.h"
+#include "platform/Dialogs.h"
+
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+
+// "Start Splitting": the shared run does the checks, the loop and the error reports; the window
+// answers its questions and shows what it reports. A second click while it runs is refused there.
+void Form1::PushButton10_Click() {
+    if (run_.run() == SplitOutcome::Abandoned)
+        QCoreApplication::quit();
+}
+
+int Form1::entryCount() const {
+    return ListView1->entryCount();
+}
+QString Form1::entryText(int k) const {
+    return ListView1->entryText(k);
+}
+QString Form1::outputFolderText() const {
+    return Text1->text();
+}
+QString Form1::tagText() const {
+    return Text2->text();
+}
+bool Form1::splitAtEachTag() const {
+    return Option1->isChecked();
+}
+bool Form1::splitEveryXthTag() const {
+    return Option2->isChecked();
+}
+QString Form1::xText() const {
+    return Text3->text();
+}
+bool Form1::saveToOutputFolder() const {
+    return Option3->isChecked();
+}
+bool Form1::saveBesideInput() const {
+    return Option4->isChecked();
+}
+
+void Form1::setProgress(int percent) {
+    ProgressBar1->setValue(qBound(0, percent, 100));
+}
+
+void Form1::setProgressText(const QString& text) {
+    // The bar's format replaces %p, %v and %m; a file name such as "100%pure.yml" must show as is.
+    QString format = text;
+    format.replace(QLatin1Char('%'), QLatin1String("%%"));
+    ProgressBar1->setFormat(format);
+}
+
+void Form1::setBusy(bool busy) {
+    SetBusyPointer(this, busy);
+}
+
+void Form1::showMessage(const QString& text) {
+    Dialogs::message(this, text);
+}
+
+void Form1::reportError(const ErrorReport& report) {
+    Dialogs::errorReport(this, report);
+}
+
+bool Form1::yield() {
+    if (closing_)
+        return false;
+    QCoreApplication::processEvents();
+    return !closing_;
+}
