@@ -1,0 +1,247 @@
+#include "app/SampleFiles.h"
+#include "input/InputList.h"
+#include "platform/Dialogs.h"
+#include "platform/FolderWindow.h"
+#include "platform/ProgramFolder.h"
+#include "settings/SettingsStore.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+#include <memory>
+
+namespace {
+
+const QString Question = QStringLiteral(
+    "Would you like this software to open the folder where these sample files are stored (so "
+    "that you can view them before working with them)?");
+
+QList<int> codesOf(const QString& text) {
+    QList<int> codes;
+    for (const QChar c : text)
+        codes.append(c.unicode());
+    return codes;
+}
+
+} // namespace
+
+// The sample record and the loading of the samples into a list, with the program folder pointed at
+// a temporary folder of our own.
+class TestSampleFiles : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> programFolder_;
+    std::unique_ptr<QWidget> form_;
+    InputList* list_ = nullptr;
+
+    QString samples() const { return programFolder_->path() + QStringLiteral("/Samples/"); }
+
+    void addSample(const QString& name) {
+        QDir().mkpath(samples());
+        QFile file(samples() + name);
+        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.fileName()));
+        file.write("firstName: Ada\r\n");
+    }
+
+    static QString storedRecord() {
+        return UnscrambleText(Settings::read(QStringLiteral("Snapshot"), QString()),
+                              SampleRecordKey);
+    }
+
+    QStringList listed() const {
+        QStringList entries;
+        for (int k = 1; k <= list_->entryCount(); ++k)
+            entries.append(list_->entryText(k));
+        return entries;
+    }
+
+private Q_SLOTS:
+    void initTestCase() {
+        DialogsForTesting::enable();
+        FolderWindowForTesting::enable();
+    }
+
+    void init() {
+        programFolder_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(programFolder_->isValid());
+        SetProgramFolderForTesting(programFolder_->path());
+        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Harlwick")).clear();
+        form_ = std::make_unique<QWidget>();
+        list_ = new InputList(form_.get());
+        list_->addColumn();
+        DialogsForTesting::reset();
+        FolderWindowForTesting::takeOpened();
+    }
+
+    void cleanup() {
+        form_.reset();
+        list_ = nullptr;
+        programFolder_.reset();
+    }
+
+    void scrambleText_data() {
+        QTest::addColumn<QString>("clear");
+        QTest::addColumn<QList<int>>("scrambled");
+        // 'a' 97 + 'q' 113, 'b' 98 + 'u' 117, 'c' 99 + 'e' 101
+        QTest::newRow("abc") << "abc" << QList<int>{210, 215, 200};
+        // '~' 126 + 'q' 113 = 239; then 'ÿ' is the two bytes C3 BF: 195 + 'u' 117 = 312 and
+        // 191 + 'e' 101 = 292 wrap to 57 and 37.
+        QTest::newRow("sums past 255 wrap") << QStringLiteral("~\u00ff") << QList<int>{239, 57, 37};
+        // The ninth character takes the key's first character again: 'z' 122 + 'q' 113 = 235.
+        QTest::newRow("key starts over")
+            << "aaaaaaaaz" << QList<int>{210, 214, 198, 205, 206, 208, 211, 194, 235};
+        QTest::newRow("empty") << "" << QList<int>{};
+    }
+    void scrambleText() {
+        QFETCH(QString, clear);
+        QFETCH(QList<int>, scrambled);
+        const QString result = ScrambleText(clear, SampleRecordKey);
+        QCOMPARE(codesOf(result), scrambled);
+        QCOMPARE(UnscrambleText(result, SampleRecordKey), clear);
+    }
+
+    void scrambledRecordSurvivesTheStore_data() {
+        QTest::addColumn<QString>("clear");
+        QString everyByte;
+        for (char16_t c = 1; c < 0x800; ++c)
+            everyByte += QChar(c);
+        QTest::newRow("every code from 1 up") << everyByte;
+        QTest::newRow("beyond the basic plane") << QStringLiteral("/s/\U0001F600 \u4e2d.yml");
+        QTest::newRow("separators and quotes") << QStringLiteral("/s/a,b;c=d\"e\\f@g #h.yml");
+        QTest::newRow("blanks at both ends") << QStringLiteral("  /s/x.yml  ");
+    }
+    void scrambledRecordSurvivesTheStore() {
+        QFETCH(QString, clear);
+        const QString scrambled = ScrambleText(clear, SampleRecordKey);
+        QCOMPARE(scrambled.size(), clear.toUtf8().size());
+        for (const QChar c : scrambled)
+            QVERIFY(c.unicode() >= 1 && c.unicode() <= 255);
+        Settings::write(QStringLiteral("Snapshot"), scrambled);
+        QCOMPARE(Settings::read(QStringLiteral("Snapshot"), QString()), scrambled);
+        QCOMPARE(storedRecord(), clear);
+    }
+
+    void firstStartRecordsTheSamplesInListingOrder() {
+        for (const char* name : {"c.yml", "a.yml", "b.yml"})
+            addSample(QLatin1String(name));
+        QDir().mkpath(samples() + QStringLiteral("folder"));
+        RecordSampleSet();
+        QCOMPARE(storedRecord(), samples() + "a.yml|" + samples() + "b.yml|" + samples() + "c.yml");
+    }
+
+    void emptyOrMissingSamplesFolderRecordsNothing() {
+        RecordSampleSet();
+        QCOMPARE(Settings::read(QStringLiteral("Snapshot"), QStringLiteral("absent")), QString());
+        QDir().mkpath(samples());
+        RecordSampleSet();
+        QCOMPARE(Settings::read(QStringLiteral("Snapshot"), QStringLiteral("absent")), QString());
+    }
+
+    void oddNamesComeBackWhole_data() {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("record mark") << "a|b.yml";
+        QTest::newRow("record mark at the end") << "a|";
+        QTest::newRow("record mark at the start") << "|a.yml";
+        QTest::newRow("two record marks") << "a||b.yml";
+        QTest::newRow("line break") << "a\nb.yml";
+        QTest::newRow("backslash") << "a\\b.yml";
+        QTest::newRow("not latin") << QStringLiteral("\u0416\u00e9\u4e2d\U0001F600.yml");
+        QTest::newRow("blanks") << " a b .yml ";
+    }
+    void oddNamesComeBackWhole() {
+        QFETCH(QString, name);
+        addSample(QStringLiteral("a.yml"));
+        addSample(name);
+        addSample(QStringLiteral("z.yml"));
+        RecordSampleSet();
+        LoadSampleFiles(form_.get(), *list_);
+        QStringList expected{samples() + "a.yml", samples() + name, samples() + "z.yml"};
+        QStringList entries = listed();
+        std::sort(expected.begin(), expected.end());
+        std::sort(entries.begin(), entries.end());
+        QCOMPARE(entries, expected);
+    }
+
+    void recordLongerThanSixteenBitCount() {
+        // Some 50000 bytes of paths.
+        const QString longName = QString(200, QLatin1Char('n'));
+        for (int i = 0; i < 200; ++i)
+            addSample(QStringLiteral("%1%2.yml").arg(i, 3, 10, QLatin1Char('0')).arg(longName));
+        RecordSampleSet();
+        QVERIFY(Settings::read(QStringLiteral("Snapshot"), QString()).size() > 32767);
+        LoadSampleFiles(form_.get(), *list_);
+        QCOMPARE(list_->entryCount(), 200);
+        QCOMPARE(list_->entryText(200), samples() + "199" + longName + ".yml");
+    }
+
+    void loadingTwiceAddsEachSampleOnce() {
+        for (const char* name : {"a.yml", "b.yml"})
+            addSample(QLatin1String(name));
+        RecordSampleSet();
+        LoadSampleFiles(form_.get(), *list_);
+        LoadSampleFiles(form_.get(), *list_);
+        QCOMPARE(listed(), (QStringList{samples() + "a.yml", samples() + "b.yml"}));
+    }
+
+    void listedSampleIsComparedExactly() {
+        for (const char* name : {"a.yml", "b.yml", "c.yml"})
+            addSample(QLatin1String(name));
+        RecordSampleSet();
+        list_->AddInputFile(samples() + "b.yml");
+        list_->AddInputFile(samples() + "C.YML");
+        LoadSampleFiles(form_.get(), *list_);
+        QCOMPARE(listed(), (QStringList{samples() + "b.yml", samples() + "C.YML",
+                                        samples() + "a.yml", samples() + "c.yml"}));
+    }
+
+    void recordIsNotTheFolderNow() {
+        for (const char* name : {"a.yml", "b.yml"})
+            addSample(QLatin1String(name));
+        RecordSampleSet();
+        QVERIFY(QFile::remove(samples() + "a.yml"));
+        addSample(QStringLiteral("late.yml"));
+        LoadSampleFiles(form_.get(), *list_);
+        QCOMPARE(listed(), QStringList{samples() + "b.yml"});
+    }
+
+    void absentRecordAddsNothingButAsks() {
+        addSample(QStringLiteral("a.yml"));
+        LoadSampleFiles(form_.get(), *list_);
+        QCOMPARE(list_->entryCount(), 0);
+        const auto shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, DialogsForTesting::Shown::Question);
+    }
+
+    void questionOpensTheSamplesFolderOnYes_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QStringList>("opened");
+        QTest::newRow("no") << false << QStringList();
+        QTest::newRow("yes") << true << QStringList{QStringLiteral("/Samples/")};
+    }
+    void questionOpensTheSamplesFolderOnYes() {
+        QFETCH(bool, yes);
+        QFETCH(QStringList, opened);
+        addSample(QStringLiteral("a.yml"));
+        RecordSampleSet();
+        DialogsForTesting::answerNextQuestion(yes);
+        LoadSampleFiles(form_.get(), *list_);
+
+        const auto shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, DialogsForTesting::Shown::Question);
+        QCOMPARE(shown[0].text, Question);
+        QCOMPARE(shown[0].icon, Dialogs::Icon::None);
+        QCOMPARE(list_->entryCount(), 1);
+        for (QString& folder : opened)
+            folder.prepend(programFolder_->path());
+        QCOMPARE(FolderWindowForTesting::takeOpened(), opened);
+    }
+};
+
+QTEST_MAIN(TestSampleFiles)
+#include "tst_samplefiles.moc"
