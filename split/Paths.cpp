@@ -42,7 +42,7 @@ QString NameOf(const std::filesystem::directory_entry& entry) {
 #ifdef Q_OS_WIN
     return QString::fromStdWString(entry.path().filename().wstring());
 #else
-    const std::string& name = entry.path().filename().native();
+    const std::string name = entry.path().filename().native();
     return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
 #endif
 }

@@ -182,6 +182,8 @@ private Q_SLOTS:
     void listFolderFiles() {
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
+        const QString longName = QString(40, u'n') + ".yml";
+        touch(dir.filePath(longName));
         for (const char* name : {"b.yml", "A.YML", "c.txt", ".hidden.yml", "noext"})
             touch(dir.filePath(name));
         QVERIFY(QDir().mkdir(dir.filePath("folder.yml")));
@@ -189,9 +191,9 @@ private Q_SLOTS:
 
         // Name order, hidden files kept, folders and dangling links left out.
         QCOMPARE(ListFolderFiles(dir.path(), "*.yml"),
-                 QStringList({".hidden.yml", "A.YML", "b.yml"}));
+                 QStringList({".hidden.yml", "A.YML", "b.yml", longName}));
         QCOMPARE(ListFolderFiles(dir.path() + "/", "*.*"),
-                 QStringList({".hidden.yml", "A.YML", "b.yml", "c.txt", "noext"}));
+                 QStringList({".hidden.yml", "A.YML", "b.yml", "c.txt", longName, "noext"}));
         QCOMPARE(ListFolderFiles(dir.path(), "*.csv"), QStringList());
     }
 
