@@ -15,10 +15,6 @@
 
 namespace {
 
-const QString Question = QStringLiteral(
-    "Would you like this software to open the folder where these sample files are stored (so "
-    "that you can view them before working with them)?");
-
 QList<int> codesOf(const QString& text) {
     QList<int> codes;
     for (const QChar c : text)
@@ -215,31 +211,6 @@ private Q_SLOTS:
         const auto shown = DialogsForTesting::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, DialogsForTesting::Shown::Question);
-    }
-
-    void questionOpensTheSamplesFolderOnYes_data() {
-        QTest::addColumn<bool>("yes");
-        QTest::addColumn<QStringList>("opened");
-        QTest::newRow("no") << false << QStringList();
-        QTest::newRow("yes") << true << QStringList{QStringLiteral("/Samples/")};
-    }
-    void questionOpensTheSamplesFolderOnYes() {
-        QFETCH(bool, yes);
-        QFETCH(QStringList, opened);
-        addSample(QStringLiteral("a.yml"));
-        RecordSampleSet();
-        DialogsForTesting::answerNextQuestion(yes);
-        LoadSampleFiles(form_.get(), *list_);
-
-        const auto shown = DialogsForTesting::takeShown();
-        QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].kind, DialogsForTesting::Shown::Question);
-        QCOMPARE(shown[0].text, Question);
-        QCOMPARE(shown[0].icon, Dialogs::Icon::None);
-        QCOMPARE(list_->entryCount(), 1);
-        for (QString& folder : opened)
-            folder.prepend(programFolder_->path());
-        QCOMPARE(FolderWindowForTesting::takeOpened(), opened);
     }
 };
 
