@@ -146,6 +146,10 @@ QTreeView::item:selected {
     color: #ffffff;
     background-color: #2f6db0;
 }
+QHeaderView {
+    background-color: #e9eef4;
+    border: none;
+}
 QHeaderView::section {
     color: #1f3a5a;
     background-color: #e9eef4;
