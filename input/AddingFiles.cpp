@@ -15,8 +15,9 @@ const QString TooManyFilesMessage =
 
 namespace {
 
-// A hidden file that the system marked for backup and nothing else is the kind that editors and
-// office programs leave behind; "~" files are their lock and backup files.
+// Editors and office programs leave hidden working files and "~" lock and backup files beside the
+// documents. Only the exact value hidden + archive marks such a file: a hidden file that is also
+// read-only is the user's own and stays.
 bool IsKeptFile(const QString& folder, const QString& name) {
     constexpr int HiddenArchiveFile = FileAttribute::Hidden | FileAttribute::Archive;
     const QString path = folder + PathSeparator() + name;
