@@ -9,11 +9,11 @@
 #include "settings/SettingsStore.h"
 #include "split/Paths.h"
 
+namespace {
+
 const QString TooManyFilesMessage =
     QStringLiteral("You've selected too many files to add.\r\rPlease try adding via the \"Add "
                    "All\" button.");
-
-namespace {
 
 // Editors and office programs leave hidden working files and "~" lock and backup files beside the
 // documents. Only the exact value hidden + archive marks such a file: a hidden file that is also

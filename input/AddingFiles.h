@@ -13,6 +13,3 @@ void AddFolderTree(QWidget* form, InputList& list);
 // dropped, a folder contributes every file of its tree. A dropped item that fails is reported and
 // the drop goes on with the next one.
 void AddDroppedPaths(QWidget* form, InputList& list, const QStringList& paths);
-
-// The message shown when the file dialog's result does not fit into its buffer.
-extern const QString TooManyFilesMessage;
