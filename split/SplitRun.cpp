@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <optional>
 #include <string_view>
 
@@ -32,23 +31,14 @@ struct FileFailure {
 // The front end went away during the run.
 struct RunAbandoned {};
 
-// Whether two paths name the same file, through links or other names.
-bool SameFile(const QString& a, const QString& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(std::filesystem::path(a.toStdU16String()),
-                                       std::filesystem::path(b.toStdU16String()), error);
-}
-
 template <typename Unit> struct Texts;
 template <> struct Texts<char> {
     static constexpr std::string_view separator = "---";
     static constexpr std::string_view header = "---\r\n";
-    static constexpr std::string_view lineBreak = "\r\n";
 };
 template <> struct Texts<char16_t> {
     static constexpr std::u16string_view separator = u"---";
     static constexpr std::u16string_view header = u"---\r\n";
-    static constexpr std::u16string_view lineBreak = u"\r\n";
 };
 
 } // namespace
@@ -56,7 +46,7 @@ template <> struct Texts<char16_t> {
 class SplitRun::FileCutter {
 public:
     FileCutter(SplitRun& run, const QString& path, int x, int k, int n)
-        : run_(run), path_(path), x_(x), k_(k), n_(n) {}
+        : run_(run), path_(path), base_(RemoveExtension(GetFileName(path))), x_(x), k_(k), n_(n) {}
 
     // Cuts one input file into its pieces. Throws FileFailure or RunAbandoned.
     void cut() {
@@ -75,18 +65,19 @@ public:
 
 private:
     template <typename Unit> void cutLines() {
-        LineReader<Unit> lines(*reader_);
-        TextFileWriter<Unit> piece;
         TagMatcher<Unit> tag(run_.in_.tagText());
+        LineReader<Unit> lines(*reader_, tag);
+        TextFileWriter<Unit> piece;
         std::int64_t pieceNumber = 1;
         std::int64_t tagsInPiece = 0;
         lastYield_ = Clock::now();
         startPiece(piece, tag, pieceNumber);
 
         std::basic_string_view<Unit> line;
+        bool isTagLine = false;
         int linesToClockCheck = LinesPerClockCheck;
-        while (nextLine(lines, line)) {
-            if (tag.isTagLine(line)) {
+        while (nextLine(lines, line, isTagLine)) {
+            if (isTagLine) {
                 if (tagsInPiece == x_) {
                     // This tag line opens the next piece.
                     finishPiece(piece);
@@ -96,10 +87,8 @@ private:
                 }
                 ++tagsInPiece;
             }
-            if (line != Texts<Unit>::separator) {
-                write(piece, line);
-                write(piece, Texts<Unit>::lineBreak);
-            }
+            if (line != Texts<Unit>::separator)
+                writeLine(piece, line);
             if (--linesToClockCheck == 0) {
                 linesToClockCheck = LinesPerClockCheck;
                 if (Clock::now() - lastYield_ >= YieldInterval) {
@@ -112,9 +101,9 @@ private:
     }
 
     template <typename Unit>
-    bool nextLine(LineReader<Unit>& lines, std::basic_string_view<Unit>& line) {
+    bool nextLine(LineReader<Unit>& lines, std::basic_string_view<Unit>& line, bool& isTagLine) {
         try {
-            return lines.next(line);
+            return lines.next(line, isTagLine);
         } catch (const Failure& failure) {
             throw FileFailure{132, failure.description()};
         }
@@ -124,17 +113,13 @@ private:
     void startPiece(TextFileWriter<Unit>& piece, TagMatcher<Unit>& tag, std::int64_t number) {
         yield();
         tag.setTag(run_.in_.tagText());
-        const QString out = run_.pieceFileName(path_, number);
+        const QString out = run_.pieceFileName(path_, base_, number);
         if (out.isEmpty())
             throw FileFailure{148, QStringLiteral("No output folder is chosen for the pieces of "
                                                   "\"%1\".")
                                        .arg(path_)};
         try {
-            if (SameFile(out, path_))
-                throw Failure(QStringLiteral("Cannot write \"%1\": it is the input file being "
-                                             "split.")
-                                  .arg(out));
-            piece.start(out);
+            piece.start(out, reader_->identity());
             piece.append(Texts<Unit>::header);
         } catch (const Failure& failure) {
             throw FileFailure{148, failure.description()};
@@ -142,9 +127,9 @@ private:
     }
 
     template <typename Unit>
-    void write(TextFileWriter<Unit>& piece, std::basic_string_view<Unit> text) {
+    void writeLine(TextFileWriter<Unit>& piece, std::basic_string_view<Unit> line) {
         try {
-            piece.append(text);
+            piece.appendLine(line);
         } catch (const Failure& failure) {
             throw FileFailure{158, failure.description()};
         }
@@ -167,6 +152,7 @@ private:
 
     SplitRun& run_;
     const QString& path_;
+    const QString base_; // the input's name without its extension, which every piece carries
     const int x_;
     const int k_;
     const int n_;
@@ -274,8 +260,8 @@ void SplitRun::showProgress(int k, int n, std::int64_t bytesDone, std::int64_t b
     }
 }
 
-QString SplitRun::pieceFileName(const QString& path, std::int64_t number) const {
-    const QString base = RemoveExtension(GetFileName(path));
+QString SplitRun::pieceFileName(const QString& path, const QString& base,
+                                std::int64_t number) const {
     QString stem;
     if (in_.saveToOutputFolder())                                                     // [140]
         stem = FixDoubleBackslashes(in_.outputFolderText() + PathSeparator() + base); // [142]

@@ -47,7 +47,7 @@ private:
     std::optional<int> checkedX();
     SplitOutcome splitEntries(int x);
     void showProgress(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal);
-    QString pieceFileName(const QString& path, std::int64_t number) const;
+    QString pieceFileName(const QString& path, const QString& base, std::int64_t number) const;
 
     const SplitInputs& in_;
     SplitReporter& out_;

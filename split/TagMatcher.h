@@ -1,18 +1,23 @@
 #pragma once
 
+#include "ByteScan.h"
+
 #include <QChar>
 #include <QString>
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 // Tells tag lines: a line that holds the tag immediately followed by ":" anywhere, compared
 // without regard to letter case. Lines are UTF-8 bytes (char) or UTF-16 units (char16_t).
 //
-// The test looks only at the colons of a line and walks back from each, comparing case-folded
-// code points with the tag's; most colons are refused at their first character, so a line costs
-// little more than the search for its colons.
+// The line reader shows the matcher each colon of a line; the matcher walks back from it,
+// comparing case-folded code points with the tag's. Most colons are refused at their first
+// character, so a line costs little more than the search for its colons.
 template <typename Unit> class TagMatcher {
 public:
     explicit TagMatcher(const QString& tag) { setTag(tag); }
@@ -24,16 +29,48 @@ public:
         folded_.clear();
         for (char32_t c : tag.toUcs4())
             folded_.push_back(fold(c));
+        asciiTag_ =
+            std::all_of(folded_.begin(), folded_.end(), [](char32_t c) { return c < 0x80; });
+        asciiWords_.clear();
+        if (asciiTag_)
+            makeAsciiWords();
+        end_ = TagEnd<Unit>();
+        if (!folded_.empty() && folded_.back() < 0x80) {
+            const char32_t last = folded_.back();
+            end_.anyColon = false;
+            end_.lastLower = Unit(last);
+            end_.lastUpper = Unit(last >= 'a' && last <= 'z' ? last - ('a' - 'A') : last);
+        }
     }
 
-    bool isTagLine(std::basic_string_view<Unit> line) const {
-        const Unit* start = line.data();
-        const Unit* end = start + line.size();
-        for (const Unit* colon = findColon(start, end); colon; colon = findColon(colon + 1, end)) {
-            if (endsWithTag(start, colon))
-                return true;
+    // Which colons the line reader needs to show the matcher.
+    const TagEnd<Unit>& end() const { return end_; }
+
+    // Whether the text just before `colon`, and after the line's `start`, is the tag.
+    bool endsWithTag(const Unit* start, const Unit* colon) const {
+        if (folded_.empty())
+            return true;
+        // Most colons follow a character that is not the tag's last one.
+        if (colon == start)
+            return false;
+        const auto before = static_cast<std::make_unsigned_t<Unit>>(colon[-1]);
+        if (before < 0x80 && fold(before) != folded_.back())
+            return false;
+        if constexpr (sizeof(Unit) == 1) {
+            if (asciiTag_) {
+                // Characters outside ASCII take two bytes or more, so fewer bytes than the tag
+                // has characters cannot hold it.
+                if (std::size_t(colon - start) < folded_.size())
+                    return false;
+                bool sawOtherThanAscii = false;
+                if (matchesAsciiTag(colon, sawOtherThanAscii))
+                    return true;
+                // Only a character outside ASCII can still fold to the tag's letters.
+                if (!sawOtherThanAscii)
+                    return false;
+            }
         }
-        return false;
+        return endsWithFoldedTag(start, colon);
     }
 
 private:
@@ -43,23 +80,60 @@ private:
         return QChar::toCaseFolded(c);
     }
 
-    static const Unit* findColon(const Unit* from, const Unit* end) {
-        if constexpr (sizeof(Unit) == 1)
-            return static_cast<const Unit*>(std::memchr(from, ':', std::size_t(end - from)));
-        else {
-            const Unit* colon = std::find(from, end, Unit(':'));
-            return colon == end ? nullptr : colon;
-        }
-    }
-
-    // Whether the text just before `colon` (and after `start`) is the tag.
-    bool endsWithTag(const Unit* start, const Unit* colon) const {
+    bool endsWithFoldedTag(const Unit* start, const Unit* colon) const {
         const Unit* at = colon;
         for (auto wanted = folded_.rbegin(); wanted != folded_.rend(); ++wanted) {
             if (at == start || fold(previousCodePoint(start, at)) != *wanted)
                 return false;
         }
         return true;
+    }
+
+    // An all-ASCII tag is compared eight bytes at a time, from the colon backwards. Setting the
+    // 0x20 bit of the bytes that stand where the tag has a letter lowers capitals and changes
+    // nothing else that could then equal a lower-case letter. The first word may reach before the
+    // line (the line reader keeps room there); `valid` masks those bytes out.
+    struct AsciiWord {
+        std::uint64_t tag = 0;
+        std::uint64_t letters = 0;
+        std::uint64_t valid = 0;
+    };
+
+    void makeAsciiWords() {
+        const std::ptrdiff_t length = std::ptrdiff_t(folded_.size());
+        for (std::ptrdiff_t wordEnd = length; wordEnd > 0; wordEnd -= 8) {
+            unsigned char tag[8] = {}, letters[8] = {}, valid[8] = {};
+            for (std::ptrdiff_t b = 0; b < 8; ++b) {
+                const std::ptrdiff_t index = wordEnd - 8 + b;
+                if (index < 0)
+                    continue;
+                const auto c = static_cast<unsigned char>(folded_[std::size_t(index)]);
+                tag[b] = c;
+                letters[b] = c >= 'a' && c <= 'z' ? 0x20 : 0;
+                valid[b] = 0xFF;
+            }
+            AsciiWord word;
+            std::memcpy(&word.tag, tag, 8);
+            std::memcpy(&word.letters, letters, 8);
+            std::memcpy(&word.valid, valid, 8);
+            asciiWords_.push_back(word);
+        }
+    }
+
+    bool matchesAsciiTag(const Unit* colon, bool& sawOtherThanAscii) const {
+        std::uint64_t highBits = 0;
+        bool same = true;
+        const Unit* wordEnd = colon;
+        for (const AsciiWord& word : asciiWords_) {
+            std::uint64_t text;
+            wordEnd -= 8;
+            std::memcpy(&text, wordEnd, 8);
+            text &= word.valid;
+            highBits |= text;
+            same = same && (text | word.letters) == word.tag;
+        }
+        sawOtherThanAscii = (highBits & 0x8080808080808080u) != 0;
+        return same;
     }
 
     // Steps `at` back over one code point and answers it. A byte that is not part of valid UTF-8
@@ -98,4 +172,7 @@ private:
 
     QString tag_;
     std::u32string folded_;
+    bool asciiTag_ = false;
+    std::vector<AsciiWord> asciiWords_;
+    TagEnd<Unit> end_;
 };

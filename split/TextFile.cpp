@@ -2,13 +2,22 @@
 
 #include "ErrorReport.h"
 
+#include <QFileInfo>
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
-constexpr std::size_t BlockBytes = 1 << 20;
+constexpr std::size_t BlockBytes = 1 << 17;
 constexpr char16_t ReplacementCharacter = 0xFFFD;
 
 QString failure(const char* operation, const QString& path, const QFile& file) {
@@ -91,6 +100,14 @@ InputEncoding DetectTextFormat(const QString& path) {
 TextFileReader::TextFileReader(const QString& path) : path_(path) {
     openForReading(file_, path);
     size_ = file_.size();
+    identity_.path = path;
+#ifdef Q_OS_UNIX
+    struct stat status;
+    if (::fstat(file_.handle(), &status) == 0) {
+        identity_.device = status.st_dev;
+        identity_.inode = status.st_ino;
+    }
+#endif
     const Mark mark = readMark(file_, path);
     encoding_ = mark.encoding;
     if (!file_.seek(mark.length))
@@ -156,6 +173,105 @@ std::size_t TextFileReader::read(char16_t* dest, std::size_t capacity) {
     return units;
 }
 
+namespace {
+
+QString systemFailure(const char* operation, const QString& path) {
+    return QStringLiteral("Cannot %1 \"%2\": %3")
+        .arg(QLatin1String(operation), path, QString::fromLocal8Bit(std::strerror(errno)));
+}
+
+QString inputFailure(const QString& path) {
+    return QStringLiteral("Cannot write \"%1\": it is the input file being split.").arg(path);
+}
+
+} // namespace
+
+OutputFile::~OutputFile() {
+    if (isOpen())
+        close();
+}
+
+#ifdef Q_OS_UNIX
+
+void OutputFile::open(const QString& path, const FileIdentity& input) {
+    path_ = path;
+    const QByteArray name = QFile::encodeName(path);
+    // A new file cannot be the input; only an existing one needs a look before it is emptied.
+    descriptor_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor_ < 0 && errno == EEXIST) {
+        struct stat status;
+        if (::stat(name.constData(), &status) == 0 && status.st_dev == input.device &&
+            status.st_ino == input.inode)
+            throw Failure(inputFailure(path));
+        descriptor_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    }
+    if (descriptor_ < 0)
+        throw Failure(systemFailure("create", path));
+}
+
+void OutputFile::write(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor_, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (written == 0)
+                errno = ENOSPC;
+            const QString reason = systemFailure("write", path_);
+            close();
+            throw Failure(reason);
+        }
+        data += written;
+        size -= std::size_t(written);
+    }
+}
+
+void OutputFile::close() {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    descriptor_ = -1;
+}
+
+bool OutputFile::isOpen() const {
+    return descriptor_ >= 0;
+}
+
+#else
+
+void OutputFile::open(const QString& path, const FileIdentity& input) {
+    path_ = path;
+    std::error_code error;
+    if (std::filesystem::equivalent(std::filesystem::path(path.toStdU16String()),
+                                    std::filesystem::path(input.path.toStdU16String()), error))
+        throw Failure(inputFailure(path));
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw Failure(failure("create", path, file_));
+}
+
+void OutputFile::write(const char* data, std::size_t size) {
+    while (size > 0) {
+        const qint64 written = file_.write(data, qint64(size));
+        if (written <= 0) {
+            const QString reason = failure("write", path_, file_);
+            close();
+            throw Failure(reason);
+        }
+        data += written;
+        size -= std::size_t(written);
+    }
+}
+
+void OutputFile::close() {
+    file_.close();
+}
+
+bool OutputFile::isOpen() const {
+    return file_.isOpen();
+}
+
+#endif
+
 template <typename Unit>
 TextFileWriter<Unit>::TextFileWriter()
     : buffer_(std::make_unique_for_overwrite<Unit[]>(BlockBytes / sizeof(Unit))),
@@ -171,13 +287,12 @@ template <typename Unit> TextFileWriter<Unit>::~TextFileWriter() {
     }
 }
 
-template <typename Unit> void TextFileWriter<Unit>::start(const QString& path) {
+template <typename Unit>
+void TextFileWriter<Unit>::start(const QString& path, const FileIdentity& input) {
     if (file_.isOpen())
         finish();
     used_ = 0;
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw Failure(failure("create", path, file_));
+    file_.open(path, input);
     if constexpr (std::is_same_v<Unit, char16_t>)
         append(u"\uFEFF");
 }
@@ -208,19 +323,9 @@ template <typename Unit> void TextFileWriter<Unit>::flush() {
         for (std::size_t i = 0; i < used_; ++i)
             buffer_[i] = char16_t((buffer_[i] << 8) | (buffer_[i] >> 8));
     }
-    const char* data = reinterpret_cast<const char*>(buffer_.get());
-    std::size_t size = used_ * sizeof(Unit);
+    const std::size_t size = used_ * sizeof(Unit);
     used_ = 0;
-    while (size > 0) {
-        const qint64 written = file_.write(data, qint64(size));
-        if (written <= 0) {
-            const QString reason = failure("write", file_.fileName(), file_);
-            file_.close();
-            throw Failure(reason);
-        }
-        data += written;
-        size -= std::size_t(written);
-    }
+    file_.write(reinterpret_cast<const char*>(buffer_.get()), size);
 }
 
 template class TextFileWriter<char>;

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QString>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -24,6 +25,14 @@ TextFormat FormatFor(InputEncoding encoding);
 // Reads the first bytes of the file. Throws Failure when it cannot be opened or read.
 InputEncoding DetectTextFormat(const QString& path);
 
+// Where a file lives on its device: how a piece is told apart from the input it is cut from, even
+// when a link or another name leads to the same file.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    QString path; // for systems without inode numbers
+};
+
 // Reads an input file block by block after its byte-order mark, as bytes (Ansi format) or as
 // UTF-16 code units (Unicode format).
 class TextFileReader {
@@ -35,6 +44,7 @@ public:
     TextFormat format() const { return FormatFor(encoding_); }
     std::int64_t size() const { return size_; }
     std::int64_t bytesRead() const { return bytesRead_; }
+    const FileIdentity& identity() const { return identity_; }
 
     // Reads up to `capacity` units into `dest` and answers how many; 0 at the end of the file.
     // Throws Failure when reading fails. Bytes for the Ansi format, UTF-16 for Unicode.
@@ -49,21 +59,67 @@ private:
     InputEncoding encoding_ = InputEncoding::Ansi;
     std::int64_t size_ = 0;
     std::int64_t bytesRead_ = 0;
+    FileIdentity identity_;
     // Raw bytes of the Unicode encodings waiting to be decoded; a unit can straddle two blocks.
     std::unique_ptr<char[]> raw_;
     std::size_t rawCapacity_ = 0;
     std::size_t rawPending_ = 0;
 };
 
-// Writes one piece file in a given format: started anew (created, or emptied), the mark FF FE
-// first in the Unicode format, then text collected in a large buffer and written in blocks.
-// Every failure throws Failure naming the file and the reason.
+// Copies n units. Most lines are short: they move in two overlapping words instead of a call.
+template <typename Unit> inline void CopyUnits(Unit* to, const Unit* from, std::size_t n) {
+    const auto* source = reinterpret_cast<const char*>(from);
+    auto* target = reinterpret_cast<char*>(to);
+    const std::size_t bytes = n * sizeof(Unit);
+    if (bytes >= 8 && bytes <= 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, source, 8);
+        std::memcpy(&tail, source + bytes - 8, 8);
+        std::memcpy(target, &head, 8);
+        std::memcpy(target + bytes - 8, &tail, 8);
+    } else if (bytes > 16 && bytes <= 32) {
+        char head[16], tail[16];
+        std::memcpy(head, source, 16);
+        std::memcpy(tail, source + bytes - 16, 16);
+        std::memcpy(target, head, 16);
+        std::memcpy(target + bytes - 16, tail, 16);
+    } else {
+        std::memcpy(target, source, bytes);
+    }
+}
+
+// An output file opened for writing from its start: created, or emptied when it exists, but never
+// when it is the input file. Every failure throws Failure naming the file and the reason.
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile&) = delete;
+    OutputFile& operator=(const OutputFile&) = delete;
+    ~OutputFile();
+
+    void open(const QString& path, const FileIdentity& input);
+    void write(const char* data, std::size_t size);
+    void close();
+    bool isOpen() const;
+
+private:
+    QString path_;
+#ifdef Q_OS_UNIX
+    int descriptor_ = -1;
+#else
+    QFile file_;
+#endif
+};
+
+// Writes one piece file in a given format: started anew, the mark FF FE first in the Unicode
+// format, then text collected in a large buffer and written in blocks.
 template <typename Unit> class TextFileWriter {
 public:
     TextFileWriter();
     ~TextFileWriter();
 
-    void start(const QString& path);
+    // Starts the piece file at path, refusing the input file itself.
+    void start(const QString& path, const FileIdentity& input);
     void append(std::basic_string_view<Unit> text) {
         if (text.size() > capacity_ - used_)
             appendLarge(text);
@@ -72,15 +128,28 @@ public:
             used_ += text.size();
         }
     }
+    // Appends the text and CR LF.
+    void appendLine(std::basic_string_view<Unit> text) {
+        if (text.size() + 2 > capacity_ - used_)
+            return appendLarge(text), appendLarge(std::basic_string_view<Unit>(LineBreak, 2));
+        Unit* at = buffer_.get() + used_;
+        CopyUnits(at, text.data(), text.size());
+        at += text.size();
+        at[0] = Unit('\r');
+        at[1] = Unit('\n');
+        used_ += text.size() + 2;
+    }
     // Writes what is buffered and closes the file.
     void finish();
     bool isOpen() const { return file_.isOpen(); }
 
 private:
+    static constexpr Unit LineBreak[] = {Unit('\r'), Unit('\n')};
+
     void appendLarge(std::basic_string_view<Unit> text);
     void flush();
 
-    QFile file_;
+    OutputFile file_;
     std::unique_ptr<Unit[]> buffer_;
     std::size_t capacity_;
     std::size_t used_ = 0;
