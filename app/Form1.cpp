@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -94,6 +95,9 @@ Form1::~Form1() = default;
 void Form1::createControls() {
     ListView1 = new InputList(this);
     place(ListView1, "ListView1", 120, 120, 7800, 2535);
+    // The column keeps its own width instead of filling the list, so its right divider can be
+    // dragged out of the window to reveal long paths.
+    ListView1->header()->setStretchLastSection(false);
     ListView1->setToolTip(
         QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line to "
                        "right and out of window to reveal full names."));
@@ -132,7 +136,7 @@ void Form1::createControls() {
 
     PushButton10 =
         pushButton(this, "PushButton10", QStringLiteral("Start Splitting"), 120, 7620, 7800, 405);
-    ProgressBar1 = new QProgressBar(this);
+    ProgressBar1 = new Form1ProgressBar(this);
     place(ProgressBar1, "ProgressBar1", 120, 8140, 7800, 405);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Form1ProgressBar.h"
 #include "split/SplitFrontEnd.h"
 #include "split/SplitRun.h"
 
@@ -11,7 +12,6 @@ class InputList;
 class QButtonGroup;
 class QGroupBox;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
 class QRadioButton;
 
@@ -52,7 +52,7 @@ public:
     QPushButton* PushButton2;
     QRadioButton* Option4;
     QPushButton* PushButton10;
-    QProgressBar* ProgressBar1;
+    Form1ProgressBar* ProgressBar1;
 
     bool isSplitting() const { return run_.isSplitting(); }
     // The hand pointer shown over push buttons; empty when HAND-M.CUR was missing or unreadable.
@@ -91,8 +91,8 @@ private:
     void Form_Load();
     void loadHandPointer(const QString& path);
 
-    // Selecting an option button in code runs its click handler, as a user's click would; clearing
-    // one only clears it.
+    // Selecting an option button in code runs its click handler when that changes the choice;
+    // clearing one only clears it.
     void selectOption(QRadioButton* option);
     void setOptionState(QRadioButton* option, bool selected);
 

@@ -48,10 +48,7 @@ void Form1::setProgress(int percent) {
 }
 
 void Form1::setProgressText(const QString& text) {
-    // The bar's format replaces %p, %v and %m; a file name such as "100%pure.yml" must show as is.
-    QString format = text;
-    format.replace(QLatin1Char('%'), QLatin1String("%%"));
-    ProgressBar1->setFormat(format);
+    ProgressBar1->setStatus(text);
 }
 
 void Form1::setBusy(bool busy) {

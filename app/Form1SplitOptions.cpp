@@ -11,6 +11,10 @@
 #include <QRadioButton>
 
 void Form1::selectOption(QRadioButton* option) {
+    // Like a click, selecting runs the button's handler only when it changes the choice. A handler
+    // run for the already chosen Option3 would store "Option4" = "False" before start-up reads it.
+    if (option->isChecked())
+        return;
     option->setChecked(true);
     if (option == Option1)
         Option1_Click();

@@ -1,0 +1,714 @@
+// The main window driven as a user drives it: real clicks on a real Form1 on the offscreen
+// platform, every dialog answered through the dialog layer, and what the user sees and what is
+// stored checked afterwards.
+
+#include "app/Form1.h"
+#include "input/InputList.h"
+#include "platform/BusyPointer.h"
+#include "platform/Dialogs.h"
+#include "platform/ProgramFolder.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <memory>
+
+using DialogsForTesting::Shown;
+
+namespace {
+
+QSettings rawStore() {
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Harlwick"));
+}
+
+void storeValue(const QString& key, const QString& value) {
+    QSettings store = rawStore();
+    store.setValue(QStringLiteral("Velquist/") + key, value);
+    store.sync();
+}
+
+bool isStored(const QString& key) {
+    return rawStore().contains(QStringLiteral("Velquist/") + key);
+}
+
+QString stored(const QString& key) {
+    return rawStore().value(QStringLiteral("Velquist/") + key).toString();
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+QString desktopWithSeparator() {
+    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/');
+}
+
+void moveMouseOver(QWidget* widget, QPoint at) {
+    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
+QStringList texts(const QList<Shown>& shown) {
+    QStringList result;
+    for (const Shown& box : shown)
+        result << box.text;
+    return result;
+}
+
+const QString RunLocation = QStringLiteral("Brantle2021/08/31.Form1.PushButton10_Click");
+
+} // namespace
+
+class TestForm1 : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> programFolder_;
+    std::unique_ptr<QTemporaryDir> work_;
+
+    // A loaded, shown window, as the program opens it.
+    std::unique_ptr<Form1> openWindow() {
+        auto form = std::make_unique<Form1>();
+        form->show();
+        if (!QTest::qWaitForWindowExposed(form.get()))
+            qWarning("the window was not exposed");
+        return form;
+    }
+
+    QString workPath(const QString& name) const { return work_->filePath(name); }
+
+    // Two small inputs, two records each, and an output folder; the window set to split them.
+    void prepareRun(Form1& form, const QStringList& inputs) {
+        for (const QString& input : inputs)
+            form.ListView1->AddInputFile(input);
+        QTest::keyClicks(form.Text2, QStringLiteral("firstName"));
+        QDir().mkpath(workPath(QStringLiteral("out")));
+        form.Text1->setText(workPath(QStringLiteral("out")) + QLatin1Char('/'));
+    }
+
+    void writeInputs() {
+        writeFile(workPath(QStringLiteral("people.yml")),
+                  "---\nfirstName: John\nage: 25\n---\nfirstName: Anna\nage: 31\n");
+        writeFile(workPath(QStringLiteral("pets.yml")), "firstName: Rex\nkind: dog\n");
+    }
+
+private Q_SLOTS:
+    void initTestCase() { DialogsForTesting::enable(); }
+
+    void init() {
+        QSettings store = rawStore();
+        store.clear();
+        store.sync();
+        DialogsForTesting::reset();
+        programFolder_ = std::make_unique<QTemporaryDir>();
+        work_ = std::make_unique<QTemporaryDir>();
+        SetProgramFolderForTesting(programFolder_->path());
+        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
+    }
+
+    void cleanup() {
+        const QList<Shown> left = DialogsForTesting::takeShown();
+        QVERIFY2(left.isEmpty(), qPrintable(texts(left).join(QLatin1String(" | "))));
+    }
+
+    void firstStartWithAnEmptyStore() {
+        auto form = openWindow();
+
+        QCOMPARE(form->windowTitle(), QStringLiteral("Velquist"));
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Velquist"));
+        QVERIFY(!form->windowIcon().isNull());
+        QCOMPARE(form->size(), QSize(536, 577));
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+
+        QCOMPARE(form->ListView1->columnCount(), 1);
+        QCOMPARE(form->ListView1->headerItem()->text(0), QStringLiteral(" YAML File(s)"));
+        QCOMPARE(form->ListView1->columnWidth(0), 7000 / 15);
+        QCOMPARE(form->ListView1->entryCount(), 0);
+        QCOMPARE(form->Text2->text(), QString());
+
+        QCOMPARE(form->Text1->text(), desktopWithSeparator());
+        QVERIFY(form->Option1->isChecked());
+        QVERIFY(!form->Option2->isChecked());
+        QCOMPARE(form->Text3->text(), QStringLiteral("2"));
+        QVERIFY(!form->Text3->isEnabled());
+        QVERIFY(form->Option3->isChecked());
+        QVERIFY(!form->Option4->isChecked());
+        QVERIFY(form->Frame2->isEnabled());
+        QCOMPARE(form->ProgressBar1->value(), 0);
+        QCOMPARE(form->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+
+        // Restoring went through the controls' own handlers: the two boxes changed and stored
+        // their defaults; the options were already chosen, so nothing was clicked.
+        QCOMPARE(stored(QStringLiteral("Output Folder")), desktopWithSeparator());
+        QCOMPARE(stored(QStringLiteral("Text3")), QStringLiteral("2"));
+        QVERIFY(!isStored(QStringLiteral("Option")));
+        QVERIFY(!isStored(QStringLiteral("Option3")));
+        QVERIFY(!isStored(QStringLiteral("Option4")));
+        QVERIFY(!isStored(QStringLiteral("LastFolderDot")));
+        QVERIFY(!isStored(QStringLiteral("LastFolder")));
+    }
+
+    void layout_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("twips"); // left, top, width, height within the container
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("ListView1") << "ListView1" << QRect(120, 120, 7800, 2535) << "";
+        QTest::newRow("PushButton7")
+            << "PushButton7" << QRect(120, 2750, 3840, 405) << "Add YAML File(s)";
+        QTest::newRow("PushButton8")
+            << "PushButton8" << QRect(4080, 2750, 3840, 405) << "Add All YAML File(s) In Folder";
+        QTest::newRow("PushButton9")
+            << "PushButton9" << QRect(120, 3260, 3840, 405) << "Clear List";
+        QTest::newRow("PushButton1")
+            << "PushButton1" << QRect(4080, 3260, 3840, 405) << "Load Sample/Example Files";
+        QTest::newRow("Frame1") << "Frame1" << QRect(120, 3705, 7800, 800) << "Split By This Tag";
+        QTest::newRow("Text2") << "Text2" << QRect(240, 300, 6660, 345) << "";
+        QTest::newRow("PushButton3") << "PushButton3" << QRect(6960, 300, 600, 345) << "?";
+        QTest::newRow("Frame3") << "Frame3" << QRect(120, 4560, 7800, 1065) << "Split frequency";
+        QTest::newRow("Option1") << "Option1" << QRect(240, 300, 5100, 225)
+                                 << "Split at each tag (where x is 1)";
+        QTest::newRow("Option2") << "Option2" << QRect(240, 660, 4260, 225)
+                                 << "Split every 1st, 2nd, 3rd or x tags where x is:";
+        QTest::newRow("Text3") << "Text3" << QRect(4560, 600, 900, 345) << "";
+        QTest::newRow("PushButton4") << "PushButton4" << QRect(6960, 300, 600, 345) << "?";
+        QTest::newRow("Frame5") << "Frame5" << QRect(120, 5685, 7800, 1815) << "Save Option";
+        QTest::newRow("Option3") << "Option3" << QRect(240, 240, 3615, 255)
+                                 << "Save results to this folder:";
+        QTest::newRow("Frame2") << "Frame2" << QRect(360, 480, 7200, 825) << "";
+        QTest::newRow("Text1") << "Text1" << QRect(240, 300, 5940, 345) << "";
+        QTest::newRow("PushButton2") << "PushButton2" << QRect(6360, 300, 600, 345) << "...";
+        QTest::newRow("Option4") << "Option4" << QRect(240, 1410, 3615, 255)
+                                 << "Save results in folder of original file";
+        QTest::newRow("PushButton10")
+            << "PushButton10" << QRect(120, 7620, 7800, 405) << "Start Splitting";
+        QTest::newRow("ProgressBar1") << "ProgressBar1" << QRect(120, 8140, 7800, 405) << "";
+    }
+
+    void layout() {
+        QFETCH(QString, name);
+        QFETCH(QRect, twips);
+        QFETCH(QString, caption);
+        auto form = openWindow();
+        auto* control = form->findChild<QWidget*>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(),
+                 QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+        if (auto* button = qobject_cast<QAbstractButton*>(control))
+            QCOMPARE(button->text(), caption);
+        if (auto* box = qobject_cast<QGroupBox*>(control))
+            QCOMPARE(box->title(), caption);
+    }
+
+    void tabOrderFollowsTheDesign() {
+        auto form = openWindow();
+        const QList<QWidget*> expected = {
+            form->ListView1,    form->PushButton7, form->PushButton8, form->PushButton9,
+            form->PushButton10, form->PushButton1, form->Text2,       form->PushButton3,
+            form->Text3,        form->PushButton4, form->Option1,     form->Option2,
+            form->Option4,      form->Option3,     form->Text1,       form->PushButton2};
+        // The chain also holds the inner parts of composite controls; keep the controls themselves.
+        QList<QWidget*> chain;
+        QWidget* next = form->ListView1;
+        do {
+            if (expected.contains(next))
+                chain << next;
+            next = next->nextInFocusChain();
+        } while (next != form->ListView1);
+        QCOMPARE(chain, expected);
+    }
+
+    void storedFrequencyTwoAndOutputBesideInput() {
+        storeValue(QStringLiteral("Option"), QStringLiteral("2"));
+        storeValue(QStringLiteral("Option4"), QStringLiteral("True"));
+        auto form = openWindow();
+        QVERIFY(form->Option2->isChecked());
+        QVERIFY(!form->Option1->isChecked());
+        QVERIFY(form->Text3->isEnabled());
+        QVERIFY(form->Option4->isChecked());
+        QVERIFY(!form->Option3->isChecked());
+        QVERIFY(!form->Frame2->isEnabled());
+        QVERIFY(!form->Text1->isEnabled());
+        QVERIFY(!form->PushButton2->isEnabled());
+        QCOMPARE(stored(QStringLiteral("Option")), QStringLiteral("2"));
+        QCOMPARE(stored(QStringLiteral("Option3")), QStringLiteral("False"));
+        QCOMPARE(stored(QStringLiteral("Option4")), QStringLiteral("True"));
+    }
+
+    void storedFrequency_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("option2");
+        QTest::newRow("1") << "1" << false;
+        QTest::newRow("2") << "2" << true;
+        QTest::newRow("2 followed by letters") << " 2abc" << true;
+        QTest::newRow("3") << "3" << false;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("letters") << "abc" << false;
+    }
+
+    void storedFrequency() {
+        QFETCH(QString, value);
+        QFETCH(bool, option2);
+        storeValue(QStringLiteral("Option"), value);
+        auto form = openWindow();
+        QCOMPARE(form->Option2->isChecked(), option2);
+        QCOMPARE(form->Option1->isChecked(), !option2);
+        QCOMPARE(form->Text3->isEnabled(), option2);
+    }
+
+    void storedOutputChoiceThatIsNotABoolean() {
+        storeValue(QStringLiteral("Option3"), QStringLiteral("maybe"));
+        storeValue(QStringLiteral("Option4"), QStringLiteral("0"));
+        auto form = openWindow();
+
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, Shown::ErrorBox);
+        QCOMPARE(shown[0].title, QStringLiteral("Application Error"));
+        QCOMPARE(shown[0].icon, Dialogs::Icon::Exclamation);
+        QVERIFY2(shown[0].text.contains(QStringLiteral("maybe")), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(
+                     QStringLiteral("\r\nin Brantle2021/08/31.Form1.Form_Load at line 156\r\r")),
+                 qPrintable(shown[0].text));
+
+        // Start-up went on: Option3 kept its state, Option4 was cleared, Frame2 follows Option3.
+        QVERIFY(form->Option3->isChecked());
+        QVERIFY(!form->Option4->isChecked());
+        QVERIFY(form->Frame2->isEnabled());
+        QCOMPARE(stored(QStringLiteral("Option3")), QStringLiteral("maybe"));
+        QCOMPARE(form->Text3->text(), QStringLiteral("2"));
+    }
+
+    void neitherOutputChosenIsKeptAndTheRunRefuses() {
+        storeValue(QStringLiteral("Option3"), QStringLiteral("False"));
+        storeValue(QStringLiteral("Option4"), QStringLiteral("false"));
+        writeInputs();
+        auto form = openWindow();
+        QVERIFY(!form->Option3->isChecked());
+        QVERIFY(!form->Option4->isChecked());
+        QVERIFY(!form->Frame2->isEnabled());
+
+        form->ListView1->AddInputFile(workPath(QStringLiteral("people.yml")));
+        QTest::keyClicks(form->Text2, QStringLiteral("firstName"));
+        QTest::mouseClick(form->PushButton10, Qt::LeftButton);
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, Shown::Message);
+        QCOMPARE(shown[0].text, QStringLiteral("Please choose where to save the results."));
+        QVERIFY(!QFile::exists(workPath(QStringLiteral("people_split1.yml"))));
+
+        // Either choice can still be made.
+        QTest::mouseClick(form->Option4, Qt::LeftButton);
+        QVERIFY(form->Option4->isChecked());
+        QCOMPARE(stored(QStringLiteral("Option4")), QStringLiteral("True"));
+    }
+
+    void unreadableHandPointerIsReported() {
+        writeFile(programFolder_->filePath(QStringLiteral("HAND-M.CUR")), "not a cursor");
+        auto form = openWindow();
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY2(shown[0].text.contains(
+                     QStringLiteral("in Brantle2021/08/31.Form1.Form_Load at line 106")),
+                 qPrintable(shown[0].text));
+        QVERIFY(!form->handPointer());
+        // The custom shape without an image is the platform's arrow.
+        moveMouseOver(form->PushButton10, QPoint(5, 5));
+        QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+    }
+
+    void pointerFollowsTheMouse() {
+        const QString source = qEnvironmentVariable("VELQUIST_SOURCE_DIR");
+        QVERIFY(QFile::copy(source + QStringLiteral("/resources/HAND-M.CUR"),
+                            programFolder_->filePath(QStringLiteral("HAND-M.CUR"))));
+        auto form = openWindow();
+        QVERIFY(form->handPointer());
+        QCOMPARE(form->handPointer()->hotSpot(), QPoint(11, 1));
+        QCOMPARE(form->handPointer()->pixmap().size(), QSize(32, 32));
+
+        moveMouseOver(form->PushButton3, QPoint(5, 5));
+        QCOMPARE(form->cursor().shape(), Qt::BitmapCursor);
+        moveMouseOver(form->Frame3, QPoint(3, 3));
+        QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+
+        moveMouseOver(form->PushButton2, QPoint(5, 5));
+        QCOMPARE(form->cursor().shape(), Qt::BitmapCursor);
+        moveMouseOver(form.get(), QPoint(2, 2));
+        QCOMPARE(form->cursor().shape(), Qt::ArrowCursor);
+
+        // Over an option button inside a frame the pointer stays as it is.
+        moveMouseOver(form->PushButton4, QPoint(5, 5));
+        moveMouseOver(form->Option1, QPoint(5, 5));
+        QCOMPARE(form->cursor().shape(), Qt::BitmapCursor);
+
+        // The busy pointer is never replaced by hovering.
+        SetBusyPointer(form.get(), true);
+        moveMouseOver(form->PushButton10, QPoint(5, 5));
+        QVERIFY(IsBusy(form.get()));
+        moveMouseOver(form->Frame1, QPoint(3, 3));
+        moveMouseOver(form.get(), QPoint(2, 2));
+        QVERIFY(IsBusy(form.get()));
+        SetBusyPointer(form.get(), false);
+    }
+
+    void optionClicksStoreAndEnable() {
+        auto form = openWindow();
+        QTest::mouseClick(form->Option2, Qt::LeftButton);
+        QCOMPARE(stored(QStringLiteral("Option")), QStringLiteral("2"));
+        QVERIFY(form->Text3->isEnabled());
+        QTest::mouseClick(form->Option1, Qt::LeftButton);
+        QCOMPARE(stored(QStringLiteral("Option")), QStringLiteral("1"));
+        QVERIFY(!form->Text3->isEnabled());
+
+        QTest::mouseClick(form->Option4, Qt::LeftButton);
+        QCOMPARE(stored(QStringLiteral("Option3")), QStringLiteral("False"));
+        QCOMPARE(stored(QStringLiteral("Option4")), QStringLiteral("True"));
+        QVERIFY(!form->Frame2->isEnabled());
+        QTest::mouseClick(form->Option3, Qt::LeftButton);
+        QCOMPARE(stored(QStringLiteral("Option3")), QStringLiteral("True"));
+        QCOMPARE(stored(QStringLiteral("Option4")), QStringLiteral("False"));
+        QVERIFY(form->Frame2->isEnabled());
+    }
+
+    void leavingTheXBox_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("letters") << "abc" << true;
+        QTest::newRow("empty") << "" << true;
+        QTest::newRow("decimal comma") << "2,5" << true;
+        QTest::newRow("fraction") << "2.5" << false;
+        QTest::newRow("blanks and sign") << " -3 " << false;
+        QTest::newRow("exponent") << "1e2" << false;
+    }
+
+    void leavingTheXBox() {
+        QFETCH(QString, typed);
+        QFETCH(bool, warned);
+        auto form = openWindow();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::mouseClick(form->Option2, Qt::LeftButton);
+        form->Text3->setFocus(Qt::MouseFocusReason);
+        form->Text3->selectAll();
+        QTest::keyClick(form->Text3, Qt::Key_Backspace);
+        QTest::keyClicks(form->Text3, typed);
+        QCOMPARE(stored(QStringLiteral("Text3")), typed);
+
+        QTest::keyClick(form->Text3, Qt::Key_Tab);
+
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), warned ? 1 : 0);
+        if (warned) {
+            QCOMPARE(shown[0].kind, Shown::Message);
+            QCOMPARE(shown[0].text, QStringLiteral("Must be a numeric entry."));
+            QCOMPARE(shown[0].title, QStringLiteral("Velquist"));
+            QCOMPARE(QApplication::focusWidget(), form->Text3);
+        } else {
+            QCOMPARE(QApplication::focusWidget(), form->PushButton4);
+        }
+        // Nothing is reset: the text stays, in the box and in the store.
+        QCOMPARE(form->Text3->text(), typed);
+        QCOMPARE(stored(QStringLiteral("Text3")), typed);
+    }
+
+    void helpTexts_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("tag") << "PushButton3"
+                             << "If you have a YAML file that looks like this:\r\n\r\n"
+                                "firstName: John\r\nlastName: Smith\r\nisAlive: true\r\nage: 25\r\n"
+                                "\rand want to split by firstName tags simply type\r\rfirstName"
+                                "\r\n\r\nin this textbox.";
+        QTest::newRow("x") << "PushButton4"
+                           << "If x = 2, the first will be:\r\n\r\n---\r\nfirstName: John\r\n"
+                              "lastName: Smith\r\nisAlive: true\r\nage: 25"
+                              "\r\n\r\n\r\n\r\n\r\n";
+    }
+
+    void helpTexts() {
+        QFETCH(QString, button);
+        QFETCH(QString, text);
+        storeValue(QStringLiteral("Option"), QStringLiteral("2"));
+        auto form = openWindow();
+        QTest::mouseClick(form->findChild<QPushButton*>(button), Qt::LeftButton);
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, Shown::Message);
+        QCOMPARE(shown[0].title, QStringLiteral("Velquist"));
+        QCOMPARE(shown[0].icon, Dialogs::Icon::None);
+        QCOMPARE(shown[0].text.toUtf8(), text.toUtf8());
+    }
+
+    void folderPickerCancelled() {
+        storeValue(QStringLiteral("LastFolderDot"), workPath(QStringLiteral("before")));
+        auto form = openWindow();
+        const QString folderBefore = form->Text1->text();
+        DialogsForTesting::chooseNextFolder(QString());
+        QTest::mouseClick(form->PushButton2, Qt::LeftButton);
+
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, Shown::BrowseFolder);
+        QCOMPARE(shown[0].text, QStringLiteral("Please select folder:"));
+        QCOMPARE(shown[0].detail, workPath(QStringLiteral("before")));
+        QCOMPARE(form->Text1->text(), folderBefore);
+        QCOMPARE(stored(QStringLiteral("LastFolderDot")), workPath(QStringLiteral("before")));
+        QCOMPARE(stored(QStringLiteral("Output Folder")), folderBefore);
+    }
+
+    void folderPickerChoice_data() {
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QString>("inBox");
+        QTest::newRow("ordinary folder") << "/srv/data"
+                                         << "/srv/data/";
+        QTest::newRow("root") << "/"
+                              << "/";
+    }
+
+    void folderPickerChoice() {
+        QFETCH(QString, chosen);
+        QFETCH(QString, inBox);
+        auto form = openWindow();
+        DialogsForTesting::chooseNextFolder(chosen);
+        QTest::mouseClick(form->PushButton2, Qt::LeftButton);
+        QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].detail, QString()); // nothing chosen before: no initial folder
+        QCOMPARE(form->Text1->text(), inBox);
+        QCOMPARE(stored(QStringLiteral("Output Folder")), inBox);
+        QCOMPARE(stored(QStringLiteral("LastFolderDot")), chosen);
+
+        // The next opening starts at the folder chosen last.
+        QTest::mouseClick(form->PushButton2, Qt::LeftButton);
+        shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].detail, chosen);
+        QCOMPARE(form->Text1->text(), inBox);
+    }
+
+    void typingTheOutputFolderStoresEveryKeystroke() {
+        auto form = openWindow();
+        form->Text1->clear();
+        QCOMPARE(stored(QStringLiteral("Output Folder")), QString());
+        QTest::keyClicks(form->Text1, QStringLiteral("/tm"));
+        QCOMPARE(stored(QStringLiteral("Output Folder")), QStringLiteral("/tm"));
+    }
+
+    void checksBeforeARun_data() {
+        QTest::addColumn<bool>("listed");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("empty list") << false << ""
+                                    << ""
+                                    << "No files added.";
+        QTest::newRow("missing folder") << true << "/no/such/folder/"
+                                        << "firstName"
+                                        << "Folder does not exist. Please select another folder.";
+        QTest::newRow("no tag") << true << ""
+                                << ""
+                                << "Please enter a tag.";
+    }
+
+    void checksBeforeARun() {
+        QFETCH(bool, listed);
+        QFETCH(QString, folder);
+        QFETCH(QString, tag);
+        QFETCH(QString, message);
+        writeInputs();
+        auto form = openWindow();
+        if (listed)
+            form->ListView1->AddInputFile(workPath(QStringLiteral("people.yml")));
+        if (!folder.isEmpty())
+            form->Text1->setText(folder);
+        QTest::keyClicks(form->Text2, tag);
+        QTest::mouseClick(form->PushButton10, Qt::LeftButton);
+
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, Shown::Message);
+        QCOMPARE(shown[0].title, QStringLiteral("Velquist"));
+        QCOMPARE(shown[0].text, message);
+        QVERIFY(!form->isSplitting());
+        QVERIFY(!IsBusy(form.get()));
+        QCOMPARE(form->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+        QVERIFY(!QFile::exists(workPath(QStringLiteral("people_split1.yml"))));
+    }
+
+    void runOverTwoFiles() {
+        writeInputs();
+        auto form = openWindow();
+        prepareRun(*form,
+                   {workPath(QStringLiteral("people.yml")), workPath(QStringLiteral("pets.yml"))});
+
+        QStringList progressTexts;
+        QTimer::singleShot(0, form.get(), [&] { progressTexts << form->ProgressBar1->text(); });
+        QTest::mouseClick(form->PushButton10, Qt::LeftButton);
+
+        const QString out = workPath(QStringLiteral("out/"));
+        QCOMPARE(readFile(out + QStringLiteral("people_split1.yml")),
+                 QByteArray("---\r\nfirstName: John\r\nage: 25\r\n"));
+        QCOMPARE(readFile(out + QStringLiteral("people_split2.yml")),
+                 QByteArray("---\r\nfirstName: Anna\r\nage: 31\r\n"));
+        QCOMPARE(readFile(out + QStringLiteral("pets_split1.yml")),
+                 QByteArray("---\r\nfirstName: Rex\r\nkind: dog\r\n"));
+        QVERIFY(!QFile::exists(out + QStringLiteral("people_split3.yml")));
+
+        QCOMPARE(progressTexts, QStringList{QStringLiteral("Processing: people.yml")});
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(texts(shown), QStringList{QStringLiteral("Done")});
+        QCOMPARE(shown[0].title, QStringLiteral("Velquist"));
+        QCOMPARE(form->ProgressBar1->value(), 0);
+        QCOMPARE(form->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+        QVERIFY(!IsBusy(form.get()));
+        QVERIFY(!form->isSplitting());
+    }
+
+    void runWithEveryXthTagBesideTheInput() {
+        writeFile(workPath(QStringLiteral("people.yml")),
+                  "firstName: A\nfirstName: B\nfirstName: C\n");
+        auto form = openWindow();
+        QTest::mouseClick(form->Option2, Qt::LeftButton);
+        QTest::mouseClick(form->Option4, Qt::LeftButton);
+        prepareRun(*form, {workPath(QStringLiteral("people.yml"))});
+        form->Text1->setText(QStringLiteral("/no/such/folder")); // ignored beside the input
+        QTest::mouseClick(form->PushButton10, Qt::LeftButton);
+        QCOMPARE(readFile(workPath(QStringLiteral("people_split1.yml"))),
+                 QByteArray("---\r\nfirstName: A\r\nfirstName: B\r\n"));
+        QCOMPARE(readFile(workPath(QStringLiteral("people_split2.yml"))),
+                 QByteArray("---\r\nfirstName: C\r\n"));
+        QCOMPARE(texts(DialogsForTesting::takeShown()), QStringList{QStringLiteral("Done")});
+    }
+
+    void runWithAMissingInput() {
+        writeInputs();
+        auto form = openWindow();
+        const QString missing = workPath(QStringLiteral("gone.yml"));
+        prepareRun(*form, {missing, workPath(QStringLiteral("pets.yml"))});
+        QTest::mouseClick(form->PushButton10, Qt::LeftButton);
+
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].kind, Shown::ErrorBox);
+        QCOMPARE(shown[0].title, QStringLiteral("Application Error"));
+        QVERIFY2(shown[0].text.contains(missing), qPrintable(shown[0].text));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("\r\nin ") + RunLocation +
+                                        QStringLiteral(" at line 132\r\r")),
+                 qPrintable(shown[0].text));
+        QCOMPARE(shown[1].text, QStringLiteral("Done"));
+        QVERIFY(!QFile::exists(workPath(QStringLiteral("out/gone_split1.yml"))));
+        QCOMPARE(readFile(workPath(QStringLiteral("out/pets_split1.yml"))),
+                 QByteArray("---\r\nfirstName: Rex\r\nkind: dog\r\n"));
+    }
+
+    // While the run yields, the user can click again, clear the list or hover: the second run and
+    // the clearing are refused, and the busy pointer stays.
+    void clicksDuringARun() {
+        writeInputs();
+        auto form = openWindow();
+        const QString missing = workPath(QStringLiteral("gone.yml"));
+        prepareRun(*form, {missing, workPath(QStringLiteral("people.yml"))});
+
+        bool ranInside = false;
+        DialogsForTesting::onNextMessage([&] {
+            ranInside = true;
+            QVERIFY(form->isSplitting());
+            QVERIFY(IsBusy(form.get()));
+            QTest::mouseClick(form->PushButton10, Qt::LeftButton);
+            QTest::mouseClick(form->PushButton9, Qt::LeftButton);
+            QCOMPARE(form->ListView1->entryCount(), 2);
+            moveMouseOver(form->PushButton1, QPoint(5, 5));
+            QVERIFY(IsBusy(form.get()));
+        });
+        QTest::mouseClick(form->PushButton10, Qt::LeftButton);
+        QVERIFY(ranInside);
+
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown[0].kind, Shown::ErrorBox);
+        QCOMPARE(shown[1].text, QStringLiteral("Done"));
+        QCOMPARE(readFile(workPath(QStringLiteral("out/people_split2.yml"))),
+                 QByteArray("---\r\nfirstName: Anna\r\nage: 31\r\n"));
+
+        // At rest, "Clear List" works.
+        QTest::mouseClick(form->PushButton9, Qt::LeftButton);
+        QCOMPARE(form->ListView1->entryCount(), 0);
+    }
+
+    void progressShowsFileNamesAsTheyAre() {
+        writeFile(workPath(QStringLiteral("100%pure.yml")), "firstName: A\n");
+        auto form = openWindow();
+        prepareRun(*form, {workPath(QStringLiteral("100%pure.yml"))});
+        QString during;
+        QTimer::singleShot(0, form.get(), [&] { during = form->ProgressBar1->text(); });
+        QTest::mouseClick(form->PushButton10, Qt::LeftButton);
+        QCOMPARE(during, QStringLiteral("Processing: 100%pure.yml"));
+        QCOMPARE(texts(DialogsForTesting::takeShown()), QStringList{QStringLiteral("Done")});
+    }
+
+    void closingDuringARunEndsIt() {
+        writeInputs();
+        auto form = openWindow();
+        prepareRun(*form,
+                   {workPath(QStringLiteral("people.yml")), workPath(QStringLiteral("pets.yml"))});
+        QTimer::singleShot(0, form.get(), [&] { form->close(); });
+        QTest::mouseClick(form->PushButton10, Qt::LeftButton);
+
+        QVERIFY(!form->isVisible());
+        QVERIFY(!form->isSplitting());
+        QVERIFY(!QFile::exists(workPath(QStringLiteral("out/pets_split1.yml"))));
+        QCOMPARE(texts(DialogsForTesting::takeShown()), QStringList());
+    }
+
+    void sampleButtonFillsTheTag() {
+        auto form = openWindow();
+        QTest::mouseClick(form->PushButton1, Qt::LeftButton);
+        DialogsForTesting::takeShown(); // whatever the sample loader asked
+        QCOMPARE(form->Text2->text(), QStringLiteral("firstName"));
+    }
+
+    void applicationTitle_data() {
+        QTest::addColumn<QString>("product");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("no blank") << "Velquist"
+                                  << "Velquist";
+        QTest::newRow("short name loses its last word") << "Velquist Splitter"
+                                                        << "Velquist";
+        QTest::newRow("cut until 40 or fewer")
+            << "The Quite Long Name Of A Yaml Splitting Tool For Desktops"
+            << "The Quite Long Name Of A Yaml Splitting";
+        QTest::newRow("a long first word stays")
+            << "Averyveryveryveryveryveryveryverylongwordindeed tool"
+            << "Averyveryveryveryveryveryveryverylongwordindeed";
+    }
+
+    void applicationTitle() {
+        QFETCH(QString, product);
+        QFETCH(QString, title);
+        QCOMPARE(Form1::applicationTitleFor(product), title);
+    }
+};
+
+QTEST_MAIN(TestForm1)
+#include "tst_form1.moc"
