@@ -48,7 +48,9 @@ void Form1::Form_Load() {
     trap.step(100, [&] { ApplySkin(this); });
     trap.step(102, [&] {
         setWindowTitle(ProductName);
-        setWindowIcon(QIcon(QStringLiteral(":/velquist.png")));
+        const QIcon icon(QStringLiteral(":/velquist.png"));
+        setWindowIcon(icon);
+        QGuiApplication::setWindowIcon(icon);
         QGuiApplication::setApplicationDisplayName(applicationTitleFor(ProductName));
     });
 

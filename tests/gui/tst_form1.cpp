@@ -138,7 +138,7 @@ private Q_SLOTS:
 
         QCOMPARE(form->windowTitle(), QStringLiteral("Velquist"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Velquist"));
-        QVERIFY(!form->windowIcon().isNull());
+        QVERIFY(!form->windowIcon().pixmap(32).isNull());
         QCOMPARE(form->size(), QSize(536, 577));
         QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
 
@@ -554,6 +554,42 @@ private Q_SLOTS:
         QVERIFY(!IsBusy(form.get()));
         QCOMPARE(form->ProgressBar1->text(), QStringLiteral("Progress Bar"));
         QVERIFY(!QFile::exists(workPath(QStringLiteral("people_split1.yml"))));
+    }
+
+    void unusableXRefusesTheRun_data() {
+        QTest::addColumn<QString>("x");
+        QTest::addColumn<bool>("conversionFails");
+        QTest::newRow("zero") << "0" << false;
+        QTest::newRow("negative") << "-3" << false;
+        QTest::newRow("rounds to zero") << "0.4" << false;
+        QTest::newRow("letters") << "abc" << true;
+        QTest::newRow("too large") << "40000" << true;
+    }
+
+    void unusableXRefusesTheRun() {
+        QFETCH(QString, x);
+        QFETCH(bool, conversionFails);
+        writeInputs();
+        auto form = openWindow();
+        QTest::mouseClick(form->Option2, Qt::LeftButton);
+        form->Text3->setText(x);
+        prepareRun(*form, {workPath(QStringLiteral("people.yml"))});
+        QTest::mouseClick(form->PushButton10, Qt::LeftButton);
+
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 1);
+        if (conversionFails) {
+            QCOMPARE(shown[0].kind, Shown::ErrorBox);
+            QVERIFY2(shown[0].text.contains(QStringLiteral("\r\nin ") + RunLocation +
+                                            QStringLiteral(" at line 116\r\r")),
+                     qPrintable(shown[0].text));
+        } else {
+            QCOMPARE(shown[0].kind, Shown::Message);
+            QCOMPARE(shown[0].text, QStringLiteral("Please enter a number from 1 to 32767 for x."));
+        }
+        QVERIFY(!QFile::exists(workPath(QStringLiteral("out/people_split1.yml"))));
+        QVERIFY(!form->isSplitting());
+        QCOMPARE(form->ProgressBar1->text(), QStringLiteral("Progress Bar"));
     }
 
     void runOverTwoFiles() {
