@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -237,6 +238,49 @@ private Q_SLOTS:
             next = next->nextInFocusChain();
         } while (next != form->ListView1);
         QCOMPARE(chain, expected);
+    }
+
+    // What a screen reader announces for each control.
+    void screenReaderNames_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("description");
+        QTest::newRow("tag box") << "Text2"
+                                 << "Split tag"
+                                 << "";
+        QTest::newRow("x box") << "Text3"
+                               << "x"
+                               << "";
+        QTest::newRow("output folder box") << "Text1"
+                                           << "Output folder"
+                                           << "";
+        QTest::newRow("list") << "ListView1"
+                              << "YAML files"
+                              << "";
+        QTest::newRow("progress bar") << "ProgressBar1"
+                                      << "Progress"
+                                      << "";
+        QTest::newRow("start button") << "PushButton10"
+                                      << "Start Splitting"
+                                      << "";
+        QTest::newRow("tag help") << "PushButton3"
+                                  << "?"
+                                  << "Shows help on the split tag";
+        QTest::newRow("x help") << "PushButton4"
+                                << "?"
+                                << "Shows help on x, how many tags a piece holds";
+    }
+
+    void screenReaderNames() {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        QFETCH(QString, description);
+        auto form = openWindow();
+        QAccessibleInterface* accessible =
+            QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(control));
+        QVERIFY(accessible);
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+        QCOMPARE(accessible->text(QAccessible::Description), description);
     }
 
     void storedFrequencyTwoAndOutputBesideInput() {
