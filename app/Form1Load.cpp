@@ -40,8 +40,9 @@ QString Form1::applicationTitleFor(const QString& productName) {
     return title;
 }
 
-// Start-up restores every stored choice through the controls' own handlers, so each restored value
-// is written straight back and a first start stores the defaults. Each step fails on its own.
+// Start-up restores every stored choice through the controls' own handlers, so a restore that
+// changes a control writes its value straight back (a first start stores the x and output folder
+// defaults). Each step fails on its own and start-up goes on.
 void Form1::Form_Load() {
     ErrorTrap trap(this, Form1Location("Form_Load"));
 

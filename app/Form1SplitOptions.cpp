@@ -11,8 +11,8 @@
 #include <QRadioButton>
 
 void Form1::selectOption(QRadioButton* option) {
-    // Like a click, selecting runs the button's handler only when it changes the choice. A handler
-    // run for the already chosen Option3 would store "Option4" = "False" before start-up reads it.
+    // Selecting in code runs the button's handler only when it changes the choice: run for the
+    // already chosen Option3, the handler would store "Option4" = "False" before start-up reads it.
     if (option->isChecked())
         return;
     option->setChecked(true);
