@@ -2,6 +2,7 @@
 
 #include "platform/FileAttributes.h"
 #include "split/ErrorReport.h"
+#include "split/NativePath.h"
 
 #include <QFile>
 #include <algorithm>
@@ -9,24 +10,6 @@
 #include <system_error>
 
 namespace {
-
-std::filesystem::path NativePath(const QString& path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    const QByteArray encoded = QFile::encodeName(path);
-    return std::filesystem::path(std::string(encoded.constData(), size_t(encoded.size())));
-#endif
-}
-
-QString NameOf(const std::filesystem::directory_entry& entry) {
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(entry.path().filename().wstring());
-#else
-    const std::string name = entry.path().filename().native();
-    return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
-#endif
-}
 
 FolderListing::Outcome OutcomeOf(const std::error_code& error) {
     if (!error)

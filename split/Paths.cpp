@@ -1,6 +1,7 @@
 #include "Paths.h"
 
 #include "ErrorReport.h"
+#include "NativePath.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -27,24 +28,6 @@ QString CollapseSeparatorPairs(QStringView text) {
             ++i;
     }
     return result;
-}
-
-std::filesystem::path NativePath(const QString& path) {
-#ifdef Q_OS_WIN
-    return std::filesystem::path(path.toStdWString());
-#else
-    const QByteArray encoded = QFile::encodeName(path);
-    return std::filesystem::path(std::string(encoded.constData(), encoded.size()));
-#endif
-}
-
-QString NameOf(const std::filesystem::directory_entry& entry) {
-#ifdef Q_OS_WIN
-    return QString::fromStdWString(entry.path().filename().wstring());
-#else
-    const std::string name = entry.path().filename().native();
-    return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
-#endif
 }
 
 bool MatchesFrom(QStringView name, QStringView pattern) {
