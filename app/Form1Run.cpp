@@ -11,7 +11,9 @@
 // "Start Splitting": the shared run does the checks, the loop and the error reports; the window
 // answers its questions and shows what it reports. A second click while it runs is refused there,
 // and a run abandoned because the window closed returns to an event loop that is already ending.
-void Form1::PushButton10_Click() { run_.run(); }
+void Form1::PushButton10_Click() {
+    run_.run();
+}
 
 int Form1::entryCount() const {
     return ListView1->entryCount();
