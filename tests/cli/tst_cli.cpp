@@ -1,5 +1,7 @@
 // velquist-split as a user runs it: exit statuses, messages, and what lands on disk.
 
+#include "TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -27,22 +29,14 @@ class CommandLineTest : public QObject {
                 QString::fromLocal8Bit(process.readAllStandardError())};
     }
 
-    void write(const QString& name, const QByteArray& content) {
-        QFile file(dir_.filePath(name));
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(content);
-    }
-
-    QByteArray read(const QString& name) {
-        QFile file(dir_.filePath(name));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    }
+    QByteArray read(const QString& name) { return readFile(dir_.filePath(name)); }
 
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
         QDir(dir_.path()).mkdir("out");
-        write("people.yml", "firstName: a\nfirstName: b\nfirstName: c\n");
+        QVERIFY(
+            writeFile(dir_.filePath("people.yml"), "firstName: a\nfirstName: b\nfirstName: c\n"));
     }
 
     void init() {
@@ -55,10 +49,12 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("message");
         QTest::newRow("no files") << QStringList{"--tag", "firstName"} << "No files added.";
-        QTest::newRow("missing folder") << QStringList{"--tag", "t", "--out", "nowhere", "people.yml"}
-                                        << "Folder does not exist. Please select another folder.";
+        QTest::newRow("missing folder")
+            << QStringList{"--tag", "t", "--out", "nowhere", "people.yml"}
+            << "Folder does not exist. Please select another folder.";
         QTest::newRow("no tag") << QStringList{"people.yml"} << "Please enter a tag.";
-        QTest::newRow("empty tag") << QStringList{"--tag", "", "people.yml"} << "Please enter a tag.";
+        QTest::newRow("empty tag")
+            << QStringList{"--tag", "", "people.yml"} << "Please enter a tag.";
         QTest::newRow("x not a number")
             << QStringList{"--tag", "t", "--every", "two", "people.yml"} << "Type mismatch";
         QTest::newRow("x out of range")
@@ -90,8 +86,9 @@ private Q_SLOTS:
     }
 
     void splitsIntoAFolderInTheOrderGiven() {
-        write("other.yml", "firstName: z\n");
-        const Result result = run({"--tag", "FIRSTNAME", "--out", "out", "other.yml", "people.yml"});
+        QVERIFY(writeFile(dir_.filePath("other.yml"), "firstName: z\n"));
+        const Result result =
+            run({"--tag", "FIRSTNAME", "--out", "out", "other.yml", "people.yml"});
         QCOMPARE(result.status, 0);
         QCOMPARE(read("out/other_split1.yml"), QByteArray("---\r\nfirstName: z\r\n"));
         QCOMPARE(read("out/people_split3.yml"), QByteArray("---\r\nfirstName: c\r\n"));

@@ -2,6 +2,7 @@
 // platform, every dialog answered through the dialog layer, and what the user sees and what is
 // stored checked afterwards.
 
+#include "TestFiles.h"
 #include "app/Form1.h"
 #include "input/InputList.h"
 #include "platform/BusyPointer.h"
@@ -46,19 +47,6 @@ bool isStored(const QString& key) {
 
 QString stored(const QString& key) {
     return rawStore().value(QStringLiteral("Velquist/") + key).toString();
-}
-
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<missing>");
-    return file.readAll();
 }
 
 QString desktopWithSeparator() {
@@ -110,9 +98,9 @@ private:
     }
 
     void writeInputs() {
-        writeFile(workPath(QStringLiteral("people.yml")),
-                  "---\nfirstName: John\nage: 25\n---\nfirstName: Anna\nage: 31\n");
-        writeFile(workPath(QStringLiteral("pets.yml")), "firstName: Rex\nkind: dog\n");
+        QVERIFY(writeFile(workPath(QStringLiteral("people.yml")),
+                          "---\nfirstName: John\nage: 25\n---\nfirstName: Anna\nage: 31\n"));
+        QVERIFY(writeFile(workPath(QStringLiteral("pets.yml")), "firstName: Rex\nkind: dog\n"));
     }
 
 private Q_SLOTS:
@@ -369,7 +357,7 @@ private Q_SLOTS:
     }
 
     void unreadableHandPointerIsReported() {
-        writeFile(programFolder_->filePath(QStringLiteral("HAND-M.CUR")), "not a cursor");
+        QVERIFY(writeFile(programFolder_->filePath(QStringLiteral("HAND-M.CUR")), "not a cursor"));
         auto form = openWindow();
         const QList<Shown> shown = DialogsForTesting::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -666,8 +654,8 @@ private Q_SLOTS:
     }
 
     void runWithEveryXthTagBesideTheInput() {
-        writeFile(workPath(QStringLiteral("people.yml")),
-                  "firstName: A\nfirstName: B\nfirstName: C\n");
+        QVERIFY(writeFile(workPath(QStringLiteral("people.yml")),
+                          "firstName: A\nfirstName: B\nfirstName: C\n"));
         auto form = openWindow();
         QTest::mouseClick(form->Option2, Qt::LeftButton);
         QTest::mouseClick(form->Option4, Qt::LeftButton);
@@ -737,7 +725,7 @@ private Q_SLOTS:
     }
 
     void progressShowsFileNamesAsTheyAre() {
-        writeFile(workPath(QStringLiteral("100%pure.yml")), "firstName: A\n");
+        QVERIFY(writeFile(workPath(QStringLiteral("100%pure.yml")), "firstName: A\n"));
         auto form = openWindow();
         prepareRun(*form, {workPath(QStringLiteral("100%pure.yml"))});
         QString during;

@@ -1,6 +1,7 @@
 // Adding files on the real window: the two adding buttons clicked, the dialogs answered through
 // the dialog layer, drops sent to the list, on real temporary folder trees.
 
+#include "TestFiles.h"
 #include "TreeFixture.h"
 #include "app/Form1.h"
 #include "input/InputList.h"
@@ -43,16 +44,6 @@ QStringList texts(const InputList& list) {
     for (int k = 1; k <= list.entryCount(); ++k)
         all.append(list.entryText(k));
     return all;
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 // Drops files as the desktop does: the drag enters the list, then drops on it.

@@ -2,7 +2,7 @@
 // how failures are reported.
 
 #include "FakeFrontEnd.h"
-
+#include "TestFiles.h"
 #include "split/SplitRun.h"
 
 #include <QDir>
@@ -14,23 +14,11 @@ namespace {
 
 const QByteArray CRLF = "\r\n";
 
-void writeFile(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(path));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<missing>";
-    return file.readAll();
-}
-
 // The pieces of `base` in `folder`, in piece order, as their contents.
 QList<QByteArray> pieces(const QString& folder, const QString& base) {
     QList<QByteArray> found;
-    for (int i = 1; QFile::exists(folder + "/" + base + "_split" + QString::number(i) + ".yml"); ++i)
+    for (int i = 1; QFile::exists(folder + "/" + base + "_split" + QString::number(i) + ".yml");
+         ++i)
         found.append(readFile(folder + "/" + base + "_split" + QString::number(i) + ".yml"));
     return found;
 }
@@ -77,7 +65,8 @@ class SplitRunTest : public QObject {
     // Splits one file with the given tag and x, beside the input; answers its pieces.
     Pieces split(const QByteArray& content, const QString& tag, const QString& x) {
         const QString path = in("input.yml");
-        writeFile(path, content);
+        if (!writeFile(path, content))
+            qFatal("cannot write %s", qPrintable(path));
         for (const QString& old : QDir(dir_.path()).entryList({"input_split*"}))
             QFile::remove(in(old));
         FakeFrontEnd front;
@@ -102,55 +91,61 @@ private Q_SLOTS:
         const QByteArray example = "---\nfirstName: John\nage: 25\n---\nfirstName: Anna\nage: 31\n"
                                    "---\nfirstName: Lee\nage: 40\n";
         QTest::newRow("worked example, x = 2")
-            << example << "firstName" << "2"
+            << example << "firstName"
+            << "2"
             << Pieces{piece({"firstName: John", "age: 25", "firstName: Anna", "age: 31"}),
                       piece({"firstName: Lee", "age: 40"})};
         QTest::newRow("x = 1 gives one piece a record")
-            << example << "firstName" << "1"
+            << example << "firstName"
+            << "1"
             << Pieces{piece({"firstName: John", "age: 25"}), piece({"firstName: Anna", "age: 31"}),
                       piece({"firstName: Lee", "age: 40"})};
         QTest::newRow("five records, x = 2: 2, 2 and 1")
             << QByteArray("firstName: a\nfirstName: b\nfirstName: c\nfirstName: d\nfirstName: e\n")
-            << "firstName" << "2"
-            << Pieces{piece({"firstName: a", "firstName: b"}), piece({"firstName: c", "firstName: d"}),
-                      piece({"firstName: e"})};
+            << "firstName"
+            << "2"
+            << Pieces{piece({"firstName: a", "firstName: b"}),
+                      piece({"firstName: c", "firstName: d"}), piece({"firstName: e"})};
         QTest::newRow("no tag line: one piece of everything but separators")
-            << QByteArray("a: 1\n---\nb: 2\n") << "firstName" << "1" << Pieces{piece({"a: 1", "b: 2"})};
+            << QByteArray("a: 1\n---\nb: 2\n") << "firstName"
+            << "1" << Pieces{piece({"a: 1", "b: 2"})};
         QTest::newRow("lines before the first tag open piece 1")
-            << QByteArray("# people\nversion: 3\nfirstName: a\nfirstName: b\n") << "firstName" << "1"
+            << QByteArray("# people\nversion: 3\nfirstName: a\nfirstName: b\n") << "firstName"
+            << "1"
             << Pieces{piece({"# people", "version: 3", "firstName: a"}), piece({"firstName: b"})};
         QTest::newRow("only exact separators are dropped")
-            << QByteArray("--- # doc\n---\n --- \nfirstName: a\n---\n") << "firstName" << "1"
-            << Pieces{piece({"--- # doc", " --- ", "firstName: a"})};
+            << QByteArray("--- # doc\n---\n --- \nfirstName: a\n---\n") << "firstName"
+            << "1" << Pieces{piece({"--- # doc", " --- ", "firstName: a"})};
         QTest::newRow("a tag twice in a line counts once")
-            << QByteArray("firstName: a firstName: b\nfirstName: c\n") << "firstName" << "2"
-            << Pieces{piece({"firstName: a firstName: b", "firstName: c"})};
+            << QByteArray("firstName: a firstName: b\nfirstName: c\n") << "firstName"
+            << "2" << Pieces{piece({"firstName: a firstName: b", "firstName: c"})};
         QTest::newRow("letter case does not matter")
-            << QByteArray("firstname: a\nFIRSTNAME: b\n") << "FirstName" << "1"
-            << Pieces{piece({"firstname: a"}), piece({"FIRSTNAME: b"})};
+            << QByteArray("firstname: a\nFIRSTNAME: b\n") << "FirstName"
+            << "1" << Pieces{piece({"firstname: a"}), piece({"FIRSTNAME: b"})};
         QTest::newRow("the tag may stand inside a longer key")
-            << QByteArray("firstName: John\nlastName: Smith\n") << "Name" << "1"
-            << Pieces{piece({"firstName: John"}), piece({"lastName: Smith"})};
+            << QByteArray("firstName: John\nlastName: Smith\n") << "Name"
+            << "1" << Pieces{piece({"firstName: John"}), piece({"lastName: Smith"})};
         QTest::newRow("a blank before the colon is no tag line")
-            << QByteArray("firstName : a\nfirstName: b\n") << "firstName" << "1"
-            << Pieces{piece({"firstName : a", "firstName: b"})};
+            << QByteArray("firstName : a\nfirstName: b\n") << "firstName"
+            << "1" << Pieces{piece({"firstName : a", "firstName: b"})};
         QTest::newRow("letter case of letters outside ASCII")
-            << QByteArray("Größe: 1\nGRÖSSE: 2\ngröße: 3\n") << "GRÖßE" << "1"
-            << Pieces{piece({"Größe: 1", "GRÖSSE: 2"}), piece({"größe: 3"})};
-        QTest::newRow("empty file: one empty line")
-            << QByteArray() << "firstName" << "1" << Pieces{piece({""})};
+            << QByteArray("Größe: 1\nGRÖSSE: 2\ngröße: 3\n") << "GRÖßE"
+            << "1" << Pieces{piece({"Größe: 1", "GRÖSSE: 2"}), piece({"größe: 3"})};
+        QTest::newRow("empty file: one empty line") << QByteArray() << "firstName"
+                                                    << "1" << Pieces{piece({""})};
         QTest::newRow("no final line break keeps the last line")
-            << QByteArray("firstName: a\nage: 1") << "firstName" << "1"
-            << Pieces{piece({"firstName: a", "age: 1"})};
+            << QByteArray("firstName: a\nage: 1") << "firstName"
+            << "1" << Pieces{piece({"firstName: a", "age: 1"})};
         QTest::newRow("CR LF, lone LF and lone CR")
-            << QByteArray("firstName: a\r\nb\nc\rd\r\n\r\n") << "firstName" << "1"
-            << Pieces{piece({"firstName: a", "b", "c\rd", ""})};
+            << QByteArray("firstName: a\r\nb\nc\rd\r\n\r\n") << "firstName"
+            << "1" << Pieces{piece({"firstName: a", "b", "c\rd", ""})};
         QTest::newRow("x rounds half to even: 2.5 is 2")
-            << QByteArray("firstName: a\nfirstName: b\nfirstName: c\n") << "firstName" << "2.5"
-            << Pieces{piece({"firstName: a", "firstName: b"}), piece({"firstName: c"})};
+            << QByteArray("firstName: a\nfirstName: b\nfirstName: c\n") << "firstName"
+            << "2.5" << Pieces{piece({"firstName: a", "firstName: b"}), piece({"firstName: c"})};
         QTest::newRow("x rounds half to even: 3.5 is 4")
             << QByteArray("firstName: a\nfirstName: b\nfirstName: c\nfirstName: d\nfirstName: e\n")
-            << "firstName" << " 3.5 "
+            << "firstName"
+            << " 3.5 "
             << Pieces{piece({"firstName: a", "firstName: b", "firstName: c", "firstName: d"}),
                       piece({"firstName: e"})};
     }
@@ -168,8 +163,9 @@ private Q_SLOTS:
         QByteArray content;
         QList<QByteArray> lines;
         for (int i = 0; i < 3000; ++i) {
-            const QByteArray line = (i % 7 == 0 ? "firstName: " : "text: ") +
-                                    QByteArray(i % 5 == 0 ? 70000 : 13 + i % 50, char('a' + i % 26));
+            const QByteArray line =
+                (i % 7 == 0 ? "firstName: " : "text: ") +
+                QByteArray(i % 5 == 0 ? 70000 : 13 + i % 50, char('a' + i % 26));
             lines.append(line);
             content += line + (i % 2 ? "\r\n" : "\n");
         }
@@ -206,15 +202,17 @@ private Q_SLOTS:
         QTest::newRow("ANSI, bytes that are no UTF-8")
             << QByteArray("firstName: \xE9t\xE9\nx\nfirstName: b\n")
             << piece({"firstName: \xE9t\xE9", "x"});
-        QTest::newRow("UTF-8 with its mark, LF only") << "\xEF\xBB\xBF" + text.toUtf8() << ansiPiece;
+        QTest::newRow("UTF-8 with its mark, LF only")
+            << "\xEF\xBB\xBF" + text.toUtf8() << ansiPiece;
         QTest::newRow("UTF-16 LE") << "\xFF\xFE" + utf16(text, false) << unicodePiece;
         QTest::newRow("UTF-16 BE") << "\xFE\xFF" + utf16(text, true) << unicodePiece;
-        QTest::newRow("UTF-32 LE") << QByteArray("\xFF\xFE\0\0", 4) + utf32(text, false)
-                                   << unicodePiece;
-        QTest::newRow("UTF-32 BE") << QByteArray("\0\0\xFE\xFF", 4) + utf32(text, true)
-                                   << unicodePiece;
+        QTest::newRow("UTF-32 LE")
+            << QByteArray("\xFF\xFE\0\0", 4) + utf32(text, false) << unicodePiece;
+        QTest::newRow("UTF-32 BE")
+            << QByteArray("\0\0\xFE\xFF", 4) + utf32(text, true) << unicodePiece;
         QTest::newRow("UTF-16 LE outside the BMP")
-            << "\xFF\xFE" + utf16(QStringLiteral("firstName: \U0001F600\r\nfirstName: b\r\n"), false)
+            << "\xFF\xFE" +
+                   utf16(QStringLiteral("firstName: \U0001F600\r\nfirstName: b\r\n"), false)
             << "\xFF\xFE" + utf16(QStringLiteral("---\r\nfirstName: \U0001F600\r\n"), false);
         QTest::newRow("just the UTF-16 mark: one empty line")
             << QByteArray("\xFF\xFE") << "\xFF\xFE" + utf16(QStringLiteral("---\r\n\r\n"), false);
@@ -237,11 +235,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("message");
 
         const QStringList one{"/nowhere/a.yml"};
-        QTest::newRow("empty list first") << QStringList() << "/missing" << true << false << ""
-                                          << SplitMessages::NoFiles;
+        QTest::newRow("empty list first")
+            << QStringList() << "/missing" << true << false << "" << SplitMessages::NoFiles;
         QTest::newRow("missing folder before the tag")
             << one << "/missing" << true << false << "" << SplitMessages::NoFolder;
-        QTest::newRow("empty folder text") << one << "" << true << false << "t" << SplitMessages::NoFolder;
+        QTest::newRow("empty folder text")
+            << one << "" << true << false << "t" << SplitMessages::NoFolder;
         QTest::newRow("a file is no folder")
             << one << "/etc/hostname" << true << false << "t" << SplitMessages::NoFolder;
         QTest::newRow("tag") << one << "/tmp" << true << false << "" << SplitMessages::NoTag;
@@ -274,11 +273,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("x");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("error");
-        QTest::newRow("letters") << "abc" << "" << "Type mismatch";
-        QTest::newRow("empty") << "" << "" << "Type mismatch";
-        QTest::newRow("decimal comma") << "2,5" << "" << "Type mismatch";
-        QTest::newRow("above 16 bits") << "32768" << "" << "Overflow";
-        QTest::newRow("rounds above 16 bits") << "32767.5" << "" << "Overflow";
+        QTest::newRow("letters") << "abc"
+                                 << ""
+                                 << "Type mismatch";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "Type mismatch";
+        QTest::newRow("decimal comma") << "2,5"
+                                       << ""
+                                       << "Type mismatch";
+        QTest::newRow("above 16 bits") << "32768"
+                                       << ""
+                                       << "Overflow";
+        QTest::newRow("rounds above 16 bits") << "32767.5"
+                                              << ""
+                                              << "Overflow";
         QTest::newRow("zero") << "0" << SplitMessages::BadX << "";
         QTest::newRow("rounds to zero") << "0.5" << SplitMessages::BadX << "";
         QTest::newRow("negative") << "-3" << SplitMessages::BadX << "";
@@ -290,7 +299,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QFETCH(QString, error);
         const QString path = in("badx.yml");
-        writeFile(path, "firstName: a\n");
+        QVERIFY(writeFile(path, "firstName: a\n"));
         FakeFrontEnd front;
         front.entries = {path};
         front.everyXthTag(x);
@@ -315,7 +324,7 @@ private Q_SLOTS:
     // The folder box is ignored when pieces go beside their input.
     void besideInputIgnoresTheFolderBox() {
         const QString path = in("beside.yml");
-        writeFile(path, "firstName: a\n");
+        QVERIFY(writeFile(path, "firstName: a\n"));
         FakeFrontEnd front;
         front.entries = {path};
         front.outputFolder = "/no/such/folder";
@@ -328,15 +337,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("folder"); // empty: beside the input
         QTest::addColumn<QString>("expected");
-        QTest::newRow("beside the input") << "data/people.yml" << "" << "data/people_split1.yml";
-        QTest::newRow("last extension only, always .yml")
-            << "data/people.backup.yaml" << "out/" << "out/people.backup_split1.yml";
-        QTest::newRow("folder without trailing separator")
-            << "data/people.yml" << "out" << "out/people_split1.yml";
-        QTest::newRow("doubled separators collapse")
-            << "data/people.yml" << "out//" << "out/people_split1.yml";
-        QTest::newRow("a name that begins with a dot") << "data/.yml" << "out" << "out/.yml_split1.yml";
-        QTest::newRow("no extension") << "data/people" << "" << "data/people_split1.yml";
+        QTest::newRow("beside the input") << "data/people.yml"
+                                          << ""
+                                          << "data/people_split1.yml";
+        QTest::newRow("last extension only, always .yml") << "data/people.backup.yaml"
+                                                          << "out/"
+                                                          << "out/people.backup_split1.yml";
+        QTest::newRow("folder without trailing separator") << "data/people.yml"
+                                                           << "out"
+                                                           << "out/people_split1.yml";
+        QTest::newRow("doubled separators collapse") << "data/people.yml"
+                                                     << "out//"
+                                                     << "out/people_split1.yml";
+        QTest::newRow("a name that begins with a dot") << "data/.yml"
+                                                       << "out"
+                                                       << "out/.yml_split1.yml";
+        QTest::newRow("no extension") << "data/people"
+                                      << ""
+                                      << "data/people_split1.yml";
     }
 
     void naming() {
@@ -346,7 +364,7 @@ private Q_SLOTS:
         QTemporaryDir root;
         QDir(root.path()).mkpath("data");
         QDir(root.path()).mkpath("out");
-        writeFile(root.path() + "/" + input, "a: 1\n");
+        QVERIFY(writeFile(root.path() + "/" + input, "a: 1\n"));
         FakeFrontEnd front;
         front.entries = {root.path() + "/" + input};
         if (!folder.isEmpty())
@@ -359,17 +377,16 @@ private Q_SLOTS:
     // What a whole run shows: progress that only grows within 0 to 100, the file in work, the busy
     // pointer, and the window at rest with "Done" at the end.
     void runShowsItsProgress() {
-        writeFile(in("p1.yml"), "firstName: a\nfirstName: b\n");
-        writeFile(in("p2.yml"), "firstName: c\n");
+        QVERIFY(writeFile(in("p1.yml"), "firstName: a\nfirstName: b\n"));
+        QVERIFY(writeFile(in("p2.yml"), "firstName: c\n"));
         FakeFrontEnd front;
         front.entries = {in("p1.yml"), in("p2.yml"), in("p1.yml")};
         SplitRun run(front, front);
         QCOMPARE(run.run(), SplitOutcome::Finished);
         QCOMPARE(run.failedFiles(), 0);
         QCOMPARE(front.messages, QStringList{SplitMessages::Done});
-        QCOMPARE(front.progressTexts,
-                 (QStringList{"Processing: p1.yml", "Processing: p2.yml", "Processing: p1.yml",
-                              SplitMessages::RestText}));
+        QCOMPARE(front.progressTexts, (QStringList{"Processing: p1.yml", "Processing: p2.yml",
+                                                   "Processing: p1.yml", SplitMessages::RestText}));
         QCOMPARE(front.busy, (std::vector<bool>{true, true, true, false}));
         QVERIFY(!front.progress.empty());
         QCOMPARE(front.progress.back(), 0);
@@ -382,7 +399,7 @@ private Q_SLOTS:
 
     // A missing input is reported once and skipped; the next file is still split.
     void missingInputIsSkipped() {
-        writeFile(in("next.yml"), "firstName: a\n");
+        QVERIFY(writeFile(in("next.yml"), "firstName: a\n"));
         FakeFrontEnd front;
         front.entries = {in("gone.yml"), in("next.yml")};
         SplitRun run(front, front);
@@ -415,8 +432,8 @@ private Q_SLOTS:
         QByteArray content;
         for (int i = 0; i < 20000; ++i)
             content += "firstName: " + QByteArray::number(i) + "\n";
-        writeFile(input, content);
-        writeFile(root.path() + "/ok.yml", "firstName: a\n");
+        QVERIFY(writeFile(input, content));
+        QVERIFY(writeFile(root.path() + "/ok.yml", "firstName: a\n"));
         const QString first = root.path() + "/w_split1.yml";
         if (obstacle == "folder")
             QVERIFY(QDir().mkdir(first));
@@ -432,7 +449,8 @@ private Q_SLOTS:
         QCOMPARE(run.run(), SplitOutcome::Finished);
         QCOMPARE(front.errors.size(), std::size_t(1));
         QCOMPARE(front.errors[0].line, line);
-        QVERIFY2(front.errors[0].description.contains(first), qPrintable(front.errors[0].description));
+        QVERIFY2(front.errors[0].description.contains(first),
+                 qPrintable(front.errors[0].description));
         QVERIFY(!QFile::exists(root.path() + "/w_split2.yml"));
         QCOMPARE(readFile(input), content);
         QCOMPARE(readFile(root.path() + "/ok_split1.yml"), piece({"firstName: a"}));
@@ -444,7 +462,8 @@ private Q_SLOTS:
     void editsDuringARun() {
         QTemporaryDir root;
         QDir(root.path()).mkdir("second");
-        writeFile(root.path() + "/e.yml", "firstName: a\nlastName: b\nfirstName: c\nlastName: d\n");
+        QVERIFY(writeFile(root.path() + "/e.yml",
+                          "firstName: a\nlastName: b\nfirstName: c\nlastName: d\n"));
         FakeFrontEnd front;
         front.entries = {root.path() + "/e.yml"};
         front.intoFolder(root.path());
@@ -460,13 +479,14 @@ private Q_SLOTS:
         };
         SplitRun run(front, front);
         QCOMPARE(run.run(), SplitOutcome::Finished);
-        QCOMPARE(pieces(root.path(), "e"), Pieces{piece({"firstName: a", "lastName: b", "firstName: c"})});
+        QCOMPARE(pieces(root.path(), "e"),
+                 Pieces{piece({"firstName: a", "lastName: b", "firstName: c"})});
         QCOMPARE(readFile(root.path() + "/second/e_split2.yml"), piece({"lastName: d"}));
         QCOMPARE(front.progressTexts.count("Processing: e.yml"), 1);
     }
 
     void secondRunWhileRunningIsRefused() {
-        writeFile(in("r.yml"), "firstName: a\n");
+        QVERIFY(writeFile(in("r.yml"), "firstName: a\n"));
         FakeFrontEnd front;
         front.entries = {in("r.yml")};
         SplitRun run(front, front);
@@ -483,7 +503,7 @@ private Q_SLOTS:
 
     // The front end going away ends the run at once, without "Done".
     void abandonedRun() {
-        writeFile(in("a1.yml"), "firstName: a\nfirstName: b\n");
+        QVERIFY(writeFile(in("a1.yml"), "firstName: a\nfirstName: b\n"));
         FakeFrontEnd front;
         front.entries = {in("a1.yml"), in("a1.yml")};
         front.onYield = [&] { return front.yields < 3; };
@@ -496,7 +516,7 @@ private Q_SLOTS:
 
     // An entry removed while the run waits for the window is reported, not read past the end.
     void entryRemovedDuringARun() {
-        writeFile(in("x1.yml"), "firstName: a\n");
+        QVERIFY(writeFile(in("x1.yml"), "firstName: a\n"));
         FakeFrontEnd front;
         front.entries = {in("x1.yml"), in("x1.yml")};
         front.onYield = [&] {
