@@ -55,6 +55,8 @@ Mark readMark(QFile& file, const QString& path) {
 }
 
 void openForReading(QFile& file, const QString& path) {
+    if (path.isEmpty())
+        throw Failure(QStringLiteral("Cannot open \"\": no file name was given"));
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Failure(failure("open", path, file));
