@@ -52,8 +52,10 @@ public:
     }
 
     // Room before and after the text: a block scan reads the unit before the block and up to a
-    // block past the text; the tag test reads a word before a colon.
+    // block past the text; the tag test reads a word before a colon; a line is copied to its piece
+    // in a move that may read past its end.
     static constexpr std::size_t Padding = ScanBlock + 16;
+    static_assert(Padding * sizeof(Unit) >= TextFileWriter<Unit>::LineSlack);
 
 private:
     static constexpr std::size_t BlockUnits = (std::size_t(1) << 16) / sizeof(Unit);

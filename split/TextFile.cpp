@@ -274,9 +274,10 @@ bool OutputFile::isOpen() const {
 
 #endif
 
+// The buffer keeps LineSlack bytes behind its capacity for the fixed-size copies of appendLine.
 template <typename Unit>
 TextFileWriter<Unit>::TextFileWriter()
-    : buffer_(std::make_unique_for_overwrite<Unit[]>(BlockBytes / sizeof(Unit))),
+    : buffer_(std::make_unique_for_overwrite<Unit[]>((BlockBytes + LineSlack) / sizeof(Unit))),
       capacity_(BlockBytes / sizeof(Unit)) {}
 
 template <typename Unit> TextFileWriter<Unit>::~TextFileWriter() {

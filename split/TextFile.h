@@ -66,28 +66,6 @@ private:
     std::size_t rawPending_ = 0;
 };
 
-// Copies n units. Most lines are short: they move in two overlapping words instead of a call.
-template <typename Unit> inline void CopyUnits(Unit* to, const Unit* from, std::size_t n) {
-    const auto* source = reinterpret_cast<const char*>(from);
-    auto* target = reinterpret_cast<char*>(to);
-    const std::size_t bytes = n * sizeof(Unit);
-    if (bytes >= 8 && bytes <= 16) {
-        std::uint64_t head, tail;
-        std::memcpy(&head, source, 8);
-        std::memcpy(&tail, source + bytes - 8, 8);
-        std::memcpy(target, &head, 8);
-        std::memcpy(target + bytes - 8, &tail, 8);
-    } else if (bytes > 16 && bytes <= 32) {
-        char head[16], tail[16];
-        std::memcpy(head, source, 16);
-        std::memcpy(tail, source + bytes - 16, 16);
-        std::memcpy(target, head, 16);
-        std::memcpy(target + bytes - 16, tail, 16);
-    } else {
-        std::memcpy(target, source, bytes);
-    }
-}
-
 // An output file opened for writing from its start: created, or emptied when it exists, but never
 // when it is the input file. Every failure throws Failure naming the file and the reason.
 class OutputFile {
@@ -128,12 +106,23 @@ public:
             used_ += text.size();
         }
     }
-    // Appends the text and CR LF.
+    // Bytes that can be read past the end of a text given to appendLine.
+    static constexpr std::size_t LineSlack = 64;
+    // Lines of up to this many bytes, most lines of a YAML file, move in one fixed-size copy.
+    static constexpr std::size_t ShortLine = 32;
+
+    // Appends the text and CR LF. LineSlack bytes past the text's end must be readable (the line
+    // reader keeps that room), so a short line moves in one copy of fixed size, without a call
+    // and without a branch on its length.
     void appendLine(std::basic_string_view<Unit> text) {
+        const std::size_t bytes = text.size() * sizeof(Unit);
         if (text.size() + 2 > capacity_ - used_)
             return appendLarge(text), appendLarge(std::basic_string_view<Unit>(LineBreak, 2));
         Unit* at = buffer_.get() + used_;
-        CopyUnits(at, text.data(), text.size());
+        if (bytes <= ShortLine)
+            std::memcpy(at, text.data(), ShortLine);
+        else
+            std::memcpy(at, text.data(), bytes);
         at += text.size();
         at[0] = Unit('\r');
         at[1] = Unit('\n');
