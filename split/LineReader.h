@@ -18,7 +18,17 @@
 // longer than the buffer grows it.
 template <typename Unit> class LineReader {
 public:
-    LineReader(TextFileReader& file, const TagMatcher<Unit>& tag) : file_(file), tag_(tag) {}
+    explicit LineReader(TextFileReader& file, const QString& tag) : file_(file), tag_(tag) {}
+
+    // A new tag holds from the next line on. The lines already looked ahead at were scanned for
+    // the old tag's colons, so they are scanned again.
+    void setTag(const QString& tag) {
+        if (tag_.setTag(tag)) {
+            scanned_ = begin_;
+            stops_ = 0;
+            tagSeen_ = false;
+        }
+    }
 
     bool next(std::basic_string_view<Unit>& line, bool& isTagLine) {
         for (;;) {
@@ -97,7 +107,7 @@ private:
     }
 
     TextFileReader& file_;
-    const TagMatcher<Unit>& tag_;
+    TagMatcher<Unit> tag_;
     std::unique_ptr<Unit[]> storage_;
     Unit* buffer_ = nullptr; // the text, Padding units into storage_
     std::size_t capacity_ = 0;

@@ -3,7 +3,6 @@
 #include "LineReader.h"
 #include "NumberText.h"
 #include "Paths.h"
-#include "TagMatcher.h"
 #include "TextFile.h"
 
 #include <algorithm>
@@ -65,13 +64,12 @@ public:
 
 private:
     template <typename Unit> void cutLines() {
-        TagMatcher<Unit> tag(run_.in_.tagText());
-        LineReader<Unit> lines(*reader_, tag);
+        LineReader<Unit> lines(*reader_, run_.in_.tagText());
         TextFileWriter<Unit> piece;
         std::int64_t pieceNumber = 1;
         std::int64_t tagsInPiece = 0;
         lastYield_ = Clock::now();
-        startPiece(piece, tag, pieceNumber);
+        startPiece(piece, lines, pieceNumber);
 
         std::basic_string_view<Unit> line;
         bool isTagLine = false;
@@ -83,7 +81,7 @@ private:
                     finishPiece(piece);
                     ++pieceNumber;
                     tagsInPiece = 0;
-                    startPiece(piece, tag, pieceNumber);
+                    startPiece(piece, lines, pieceNumber);
                 }
                 ++tagsInPiece;
             }
@@ -93,7 +91,7 @@ private:
                 linesToClockCheck = LinesPerClockCheck;
                 if (Clock::now() - lastYield_ >= YieldInterval) {
                     yield();
-                    tag.setTag(run_.in_.tagText());
+                    lines.setTag(run_.in_.tagText());
                 }
             }
         }
@@ -110,9 +108,9 @@ private:
     }
 
     template <typename Unit>
-    void startPiece(TextFileWriter<Unit>& piece, TagMatcher<Unit>& tag, std::int64_t number) {
+    void startPiece(TextFileWriter<Unit>& piece, LineReader<Unit>& lines, std::int64_t number) {
         yield();
-        tag.setTag(run_.in_.tagText());
+        lines.setTag(run_.in_.tagText());
         const QString out = run_.pieceFileName(path_, base_, number);
         if (out.isEmpty())
             throw FileFailure{148, QStringLiteral("No output folder is chosen for the pieces of "

@@ -22,9 +22,10 @@ template <typename Unit> class TagMatcher {
 public:
     explicit TagMatcher(const QString& tag) { setTag(tag); }
 
-    void setTag(const QString& tag) {
+    // Answers whether the tag changed.
+    bool setTag(const QString& tag) {
         if (tag == tag_)
-            return;
+            return false;
         tag_ = tag;
         folded_.clear();
         for (char32_t c : tag.toUcs4())
@@ -41,6 +42,7 @@ public:
             end_.lastLower = Unit(last);
             end_.lastUpper = Unit(last >= 'a' && last <= 'z' ? last - ('a' - 'A') : last);
         }
+        return true;
     }
 
     // Which colons the line reader needs to show the matcher.

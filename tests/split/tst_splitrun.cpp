@@ -485,6 +485,23 @@ private Q_SLOTS:
         QCOMPARE(front.progressTexts.count("Processing: e.yml"), 1);
     }
 
+    // A tag changed in the middle of a file holds from the next line on, even for lines the
+    // reader has already looked ahead at.
+    void tagChangedInTheMiddleOfAFile() {
+        QVERIFY(writeFile(in("t.yml"), "firstName: a\nfirstName: b\ncity: x\ncity: y\n"));
+        FakeFrontEnd front;
+        front.entries = {in("t.yml")};
+        front.onYield = [&] {
+            if (front.yields == 3) // before piece 2
+                front.tag = "City";
+            return true;
+        };
+        SplitRun run(front, front);
+        QCOMPARE(run.run(), SplitOutcome::Finished);
+        QCOMPARE(pieces(dir_.path(), "t"), (Pieces{piece({"firstName: a"}), piece({"firstName: b"}),
+                                                   piece({"city: x"}), piece({"city: y"})}));
+    }
+
     void secondRunWhileRunningIsRefused() {
         QVERIFY(writeFile(in("r.yml"), "firstName: a\n"));
         FakeFrontEnd front;
