@@ -1,6 +1,7 @@
 #include "Form1.h"
 
 #include "input/InputList.h"
+#include "platform/ApplicationEnding.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -212,18 +213,20 @@ void Form1::connectHandlers() {
 }
 
 void Form1::closeEvent(QCloseEvent* event) {
-    // A run in progress sees this at its next yield and stops there; the window is not deleted
-    // under it. Nothing needs saving: every choice was stored when it was made.
-    closing_ = true;
+    // A long operation in progress sees this when it next gives the event loop a turn, and stops
+    // there; the window is not deleted under it. Nothing needs saving: every choice was stored
+    // when it was made.
     event->accept();
-    QCoreApplication::quit();
+    EndApplication();
 }
 
 bool Form1::eventFilter(QObject* watched, QEvent* event) {
     if (watched == Text3 && event->type() == QEvent::FocusOut) {
-        // Switching to another program or opening a menu is not leaving the box.
+        // Switching to another program or opening a menu is not leaving the box; nor is the box
+        // being disabled because "Split at each tag" was chosen, which makes its value unused.
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason)
+        if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason ||
+            !Text3->isEnabled())
             return false;
         // The box finishes losing the focus before the warning takes it back there.
         static_cast<QObject*>(Text3)->event(event);

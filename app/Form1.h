@@ -123,5 +123,4 @@ private:
     QButtonGroup* outputGroup_;
     std::optional<QCursor> handPointer_;
     SplitRun run_;
-    bool closing_ = false;
 };

@@ -1,9 +1,9 @@
 #include "Form1.h"
 #include "input/InputList.h"
+#include "platform/ApplicationEnding.h"
 #include "platform/BusyPointer.h"
 #include "platform/Dialogs.h"
 
-#include <QCoreApplication>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -64,8 +64,5 @@ void Form1::reportError(const ErrorReport& report) {
 }
 
 bool Form1::yield() {
-    if (closing_)
-        return false;
-    QCoreApplication::processEvents();
-    return !closing_;
+    return YieldToEventLoop();
 }

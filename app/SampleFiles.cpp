@@ -1,6 +1,7 @@
 #include "SampleFiles.h"
 
 #include "input/InputList.h"
+#include "platform/ApplicationEnding.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderWindow.h"
 #include "platform/ProgramFolder.h"
@@ -9,7 +10,6 @@
 #include "split/Paths.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QStringList>
 
 namespace {
@@ -74,12 +74,17 @@ void RecordSampleSet() {
     QStringList paths;
     for (const QString& name : ListFolderFiles(folder, QStringLiteral("*.*")))
         paths.append(folder + name);
-    Settings::write(SnapshotKey, ScrambleText(joinRecord(paths), SampleRecordKey));
+    const QString record = ScrambleText(joinRecord(paths), SampleRecordKey);
+    // Scrambling lets the window's events run; a program that ended meanwhile keeps no half record.
+    if (!ApplicationIsEnding())
+        Settings::write(SnapshotKey, record);
 }
 
 void LoadSampleFiles(QWidget* form, InputList& list) {
     // An absent record reads as "False", which names no file and so adds nothing.
     const QString record = UnscrambleText(Settings::read(SnapshotKey, false), SampleRecordKey);
+    if (ApplicationIsEnding())
+        return;
     for (const QString& path : splitRecord(record)) {
         if (PathExists(path) && !list.ContainsInputFile(path))
             list.AddInputFile(path);
@@ -97,7 +102,8 @@ QString ScrambleText(const QString& clear, const QString& key) {
     scrambled.reserve(codes.size());
     qsizetype p = 0;
     for (const char byte : codes) {
-        QCoreApplication::processEvents();
+        if (!YieldToEventLoop())
+            break;
         const int k = static_cast<unsigned char>(keys[p]);
         p = (p + 1) % keys.size();
         int v = static_cast<unsigned char>(byte) + k;
@@ -114,7 +120,8 @@ QString UnscrambleText(const QString& scrambled, const QString& key) {
     codes.reserve(scrambled.size());
     qsizetype p = 0;
     for (const QChar character : scrambled) {
-        QCoreApplication::processEvents();
+        if (!YieldToEventLoop())
+            break;
         // Scrambling never writes a code above 255; an edited store may, and such a character
         // stands for no byte, like any character outside a single-byte code page.
         const int c = character.unicode() <= CodeCount ? character.unicode() : '?';

@@ -1,15 +1,16 @@
 #include "AddFolder.h"
 
 #include "FolderListing.h"
+#include "platform/ApplicationEnding.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "platform/FileAttributes.h"
 #include "split/Paths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSet>
 
 namespace {
 
@@ -37,10 +38,25 @@ bool LosesFolder(FolderListing::Outcome outcome) {
            outcome == FolderListing::Outcome::NotFound;
 }
 
+// A link that leads back to a folder above it, or to a folder another link already led to, would
+// make the scan go round in circles (a system's root holds such links), so it is not followed.
+bool LeadsRound(const QString& folder, const QString& target, QSet<QString>& followedTargets) {
+    if (target.isEmpty())
+        return true;
+    const QString real = QFileInfo(folder).canonicalFilePath();
+    const QString targetFolder = target.endsWith(u'/') ? target : target + u'/';
+    if (real == target || (real + u'/').startsWith(targetFolder))
+        return true;
+    if (followedTargets.contains(target))
+        return true;
+    followedTargets.insert(target);
+    return false;
+}
+
 // Lists one folder of the scan: its accepted sub-folders go to found. A folder that denies
 // listing or has vanished leaves the list, since its files cannot be listed either.
 void ScanFolder(const QString& folder, QStringList& folders, QStringList& found,
-                const FolderListing& listing) {
+                const FolderListing& listing, QSet<QString>& followedTargets) {
     const FolderListing::Attributes attributes = listing.attributes(folder);
     if (LosesFolder(attributes.outcome)) {
         folders.removeOne(folder);
@@ -57,9 +73,49 @@ void ScanFolder(const QString& folder, QStringList& folders, QStringList& found,
         return;
     }
     for (const QString& name : subFolders.names) {
-        QCoreApplication::processEvents();
-        if (IsAcceptableFolderName(name))
-            found.append(folder + name + PathSeparator());
+        if (!YieldToEventLoop())
+            return;
+        if (!IsAcceptableFolderName(name))
+            continue;
+        const auto link = subFolders.linkTargets.constFind(name);
+        if (link != subFolders.linkTargets.constEnd() &&
+            LeadsRound(folder, link.value(), followedTargets))
+            continue;
+        found.append(folder + name + PathSeparator());
+    }
+}
+
+void ScanLevels(QStringList& folders, bool recurse, const FolderListing& listing, QWidget* owner,
+                QSet<QString>& followedTargets) {
+    ErrorTrap trap(owner, ScanLocation, QGuiApplication::applicationDisplayName());
+    QStringList found;
+
+    // The list loses denied folders on the way, so walk the folders it was given.
+    const QStringList given = folders;
+    for (const QString& folder : given) {
+        if (folder.size() >= MaxPathLength)
+            continue;
+        if (!YieldToEventLoop())
+            return;
+        trap.step(100, [&] { ScanFolder(folder, folders, found, listing, followedTargets); });
+    }
+
+    if (recurse && !found.isEmpty())
+        trap.step(102, [&] { ScanLevels(found, true, listing, owner, followedTargets); });
+
+    for (const QString& folder : found) {
+        if (!YieldToEventLoop())
+            return;
+        // A folder whose kind cannot be told is kept, like any folder the scan cannot judge.
+        if (trap.condition(104, [&] {
+                if (IsRootFolder(folder))
+                    return true;
+                const FolderListing::Attributes attributes = listing.attributes(folder);
+                if (attributes.outcome != FolderListing::Outcome::Done)
+                    throw Failure(attributes.reason);
+                return IsOrdinaryKind(attributes.value);
+            }))
+            trap.step(106, [&] { folders.append(folder); });
     }
 }
 
@@ -84,35 +140,8 @@ bool IsAcceptableFolderName(const QString& name) {
 
 void GetSubDirectories2016(QStringList& folders, bool recurse, const FolderListing& listing,
                            QWidget* owner) {
-    ErrorTrap trap(owner, ScanLocation, QGuiApplication::applicationDisplayName());
-    QStringList found;
-
-    // The list loses denied folders on the way, so walk the folders it was given.
-    const QStringList given = folders;
-    for (const QString& folder : given) {
-        if (folder.size() >= MaxPathLength)
-            continue;
-        QCoreApplication::processEvents();
-        trap.step(100, [&] { ScanFolder(folder, folders, found, listing); });
-    }
-
-    if (recurse && !found.isEmpty())
-        trap.step(102, [&] { GetSubDirectories2016(found, true, listing, owner); });
-
-    for (const QString& folder : found) {
-        QCoreApplication::processEvents();
-        trap.step(104, [&] {
-            if (IsRootFolder(folder)) {
-                folders.append(folder);
-                return;
-            }
-            const FolderListing::Attributes attributes = listing.attributes(folder);
-            if (attributes.outcome != FolderListing::Outcome::Done)
-                throw Failure(attributes.reason);
-            if (IsOrdinaryKind(attributes.value))
-                folders.append(folder);
-        });
-    }
+    QSet<QString> followedTargets;
+    ScanLevels(folders, recurse, listing, owner, followedTargets);
 }
 
 void GetSubDirectories2016(QStringList& folders, bool recurse, QWidget* owner) {

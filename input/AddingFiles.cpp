@@ -2,6 +2,7 @@
 
 #include "AddFolder.h"
 #include "InputList.h"
+#include "platform/ApplicationEnding.h"
 #include "platform/BusyPointer.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
@@ -30,6 +31,8 @@ bool IsKeptFile(const QString& folder, const QString& name) {
 void AddFilesOfFolders(InputList& list, const QStringList& folders, const QString& pattern,
                        ErrorTrap& trap, int firstLine) {
     for (const QString& listed : folders) {
+        if (ApplicationIsEnding())
+            return;
         const QString folder = listed.chopped(1);
         QStringList names;
         trap.step(firstLine, [&] { names = ListFolderFiles(folder, pattern); });
@@ -104,6 +107,8 @@ void AddFolderTree(QWidget* form, InputList& list) {
 void AddDroppedPaths(QWidget* form, InputList& list, const QStringList& paths) {
     ErrorTrap trap(form, Form1Location("ListView1_OLEDragDrop"));
     for (const QString& path : paths) {
+        if (ApplicationIsEnding())
+            return;
         bool isFolder = false;
         // A path that cannot be queried (it vanished since the drag began) is reported and left
         // out; the rest of the drop goes on.

@@ -5,6 +5,7 @@
 #include "split/NativePath.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <filesystem>
 #include <system_error>
@@ -51,8 +52,12 @@ FolderListing::SubFolders FileSystemFolderListing::subFolders(const QString& fol
     for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
         std::error_code typeError;
         // Follows links: a link to a folder is a sub-folder, as a junction is on Windows.
-        if (it->is_directory(typeError))
-            result.names.append(NameOf(*it));
+        if (!it->is_directory(typeError))
+            continue;
+        const QString name = NameOf(*it);
+        result.names.append(name);
+        if (it->is_symlink(typeError))
+            result.linkTargets.insert(name, QFileInfo(folder + name).canonicalFilePath());
     }
     result.outcome = OutcomeOf(error);
     if (error) {

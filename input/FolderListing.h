@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -17,6 +18,8 @@ public:
     };
     struct SubFolders {
         QStringList names; // on Failed: the names found before the listing broke off
+        // For each name that is a link: the real folder it leads to.
+        QHash<QString, QString> linkTargets;
         Outcome outcome = Outcome::Done;
         QString reason;
     };

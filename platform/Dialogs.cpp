@@ -23,7 +23,9 @@ TestAnswers& answers() {
     return state;
 }
 
-QString applicationTitle() { return QGuiApplication::applicationDisplayName(); }
+QString applicationTitle() {
+    return QGuiApplication::applicationDisplayName();
+}
 
 QMessageBox::Icon boxIcon(Dialogs::Icon icon) {
     switch (icon) {
@@ -55,15 +57,29 @@ int showBox(QWidget* parent, const QString& title, const QString& text, Dialogs:
     return box.exec();
 }
 
-// The file dialog's answer in its classic form: one full path, or the folder and the names.
+// The file dialog's answer in its classic form: one full path, or the folder and the names. Names
+// typed into the dialog can come from other folders; they are then given from the folder that
+// holds all the chosen files, so every path still comes back whole.
 QString joinChosenFiles(const QStringList& paths) {
     if (paths.isEmpty())
         return QString();
     if (paths.size() == 1)
         return paths.first();
-    QString joined = QFileInfo(paths.first()).absolutePath();
+    QString common = QFileInfo(paths.first()).absolutePath();
+    const auto holdsAll = [&] {
+        const QDir folder(common);
+        for (const QString& path : paths) {
+            if (folder.relativeFilePath(path).startsWith(QLatin1String("..")))
+                return false;
+        }
+        return true;
+    };
+    while (!holdsAll() && !QFileInfo(common).isRoot())
+        common = QFileInfo(common).path();
+    const QDir folder(common);
+    QString joined = QDir::toNativeSeparators(folder.absolutePath());
     for (const QString& path : paths)
-        joined += QChar(u'\0') + QFileInfo(path).fileName();
+        joined += QChar(u'\0') + QDir::toNativeSeparators(folder.relativeFilePath(path));
     return joined;
 }
 
@@ -131,8 +147,8 @@ QString browseForFolder(QWidget* parent, const QString& prompt, const QString& i
                 initialFolder});
     } else {
         const QString start = QFileInfo(initialFolder).isDir() ? initialFolder : QString();
-        folder = QFileDialog::getExistingDirectory(parent, prompt, start,
-                                                   QFileDialog::ShowDirsOnly);
+        folder =
+            QFileDialog::getExistingDirectory(parent, prompt, start, QFileDialog::ShowDirsOnly);
     }
     if (folder.isEmpty())
         return QString();
@@ -144,11 +160,21 @@ QString browseForFolder(QWidget* parent, const QString& prompt, const QString& i
 
 namespace DialogsForTesting {
 
-void enable() { answers().enabled = true; }
-void answerNextQuestion(bool yes) { answers().questions.enqueue(yes); }
-void chooseNextFiles(const QStringList& paths) { answers().files.enqueue(paths); }
-void chooseNextFolder(const QString& folder) { answers().folders.enqueue(folder); }
-void onNextMessage(std::function<void()> action) { answers().onMessage = std::move(action); }
+void enable() {
+    answers().enabled = true;
+}
+void answerNextQuestion(bool yes) {
+    answers().questions.enqueue(yes);
+}
+void chooseNextFiles(const QStringList& paths) {
+    answers().files.enqueue(paths);
+}
+void chooseNextFolder(const QString& folder) {
+    answers().folders.enqueue(folder);
+}
+void onNextMessage(std::function<void()> action) {
+    answers().onMessage = std::move(action);
+}
 
 QList<Shown> takeShown() {
     QList<Shown> shown;

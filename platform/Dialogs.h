@@ -5,7 +5,6 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
-
 #include <functional>
 
 class QWidget;
@@ -58,9 +57,9 @@ namespace DialogsForTesting {
 struct Shown {
     enum Kind { Message, Question, ErrorBox, OpenFiles, BrowseFolder } kind;
     QString title;
-    QString text;         // message text; prompt of the folder picker; title of the file dialog
+    QString text; // message text; prompt of the folder picker; title of the file dialog
     Dialogs::Icon icon = Dialogs::Icon::None;
-    QString detail;       // filter of the file dialog; initial folder of the folder picker
+    QString detail; // filter of the file dialog; initial folder of the folder picker
 };
 
 void enable();

@@ -4,7 +4,6 @@
 #include "split/ErrorReport.h"
 
 #include <QString>
-
 #include <exception>
 #include <utility>
 

@@ -15,4 +15,6 @@ QString ProgramFolder() {
     return QCoreApplication::applicationDirPath();
 }
 
-void SetProgramFolderForTesting(const QString& folder) { overriddenFolder() = folder; }
+void SetProgramFolderForTesting(const QString& folder) {
+    overriddenFolder() = folder;
+}

@@ -1,5 +1,6 @@
 #include "app/SampleFiles.h"
 #include "input/InputList.h"
+#include "platform/ApplicationEnding.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderWindow.h"
 #include "platform/ProgramFolder.h"
@@ -202,6 +203,26 @@ private Q_SLOTS:
         addSample(QStringLiteral("late.yml"));
         LoadSampleFiles(form_.get(), *list_);
         QCOMPARE(listed(), QStringList{samples() + "b.yml"});
+    }
+
+    // Closing the window while the record is scrambled or unscrambled ends the program there: no
+    // half record is stored, nothing is added and nothing is asked.
+    void endingProgramLeavesTheRecordAlone() {
+        addSample(QStringLiteral("a.yml"));
+        QMetaObject::invokeMethod(
+            this, [] { EndApplication(); }, Qt::QueuedConnection);
+        RecordSampleSet();
+        QCOMPARE(Settings::read(QStringLiteral("Snapshot"), QStringLiteral("absent")),
+                 QStringLiteral("absent"));
+        ResetApplicationEndingForTesting();
+
+        RecordSampleSet();
+        QMetaObject::invokeMethod(
+            this, [] { EndApplication(); }, Qt::QueuedConnection);
+        LoadSampleFiles(form_.get(), *list_);
+        ResetApplicationEndingForTesting();
+        QCOMPARE(list_->entryCount(), 0);
+        QCOMPARE(DialogsForTesting::takeShown().size(), 0);
     }
 
     void absentRecordAddsNothingButAsks() {

@@ -5,6 +5,7 @@
 #include "TestFiles.h"
 #include "app/Form1.h"
 #include "input/InputList.h"
+#include "platform/ApplicationEnding.h"
 #include "platform/BusyPointer.h"
 #include "platform/Dialogs.h"
 #include "platform/ProgramFolder.h"
@@ -464,6 +465,24 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("Text3")), typed);
     }
 
+    // Choosing "Split at each tag" from the x box warns once: the box it leaves is then disabled,
+    // and a disabled box is not being left by the user.
+    void choosingEachTagFromABadXWarnsOnce() {
+        auto form = openWindow();
+        form->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        QTest::mouseClick(form->Option2, Qt::LeftButton);
+        form->Text3->setFocus(Qt::MouseFocusReason);
+        form->Text3->setText(QStringLiteral("abc"));
+
+        QTest::mouseClick(form->Option1, Qt::LeftButton);
+
+        QCOMPARE(texts(DialogsForTesting::takeShown()),
+                 QStringList{QStringLiteral("Must be a numeric entry.")});
+        QVERIFY(form->Option1->isChecked());
+        QVERIFY(!form->Text3->isEnabled());
+    }
+
     void helpTexts_data() {
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("text");
@@ -747,6 +766,7 @@ private Q_SLOTS:
         QVERIFY(!form->isSplitting());
         QVERIFY(!QFile::exists(workPath(QStringLiteral("out/pets_split1.yml"))));
         QCOMPARE(texts(DialogsForTesting::takeShown()), QStringList());
+        ResetApplicationEndingForTesting();
     }
 
     void sampleButtonFillsTheTag() {

@@ -122,6 +122,10 @@ private Q_SLOTS:
                                            << QStringList{"/a.yml", "/b.yml", "/c.yml"};
         QTest::newRow("the dialog's order") << QStringList{"/data/c.yml", "/data/a.yml"}
                                             << QStringList{"/data/c.yml", "/data/a.yml"};
+        // Names typed into the dialog may come from other folders.
+        QTest::newRow("several folders")
+            << QStringList{"/data/x/a.yml", "/data/y/b.yml", "/data/c.yml"}
+            << QStringList{"/data/x/a.yml", "/data/y/b.yml", "/data/c.yml"};
     }
     void fileDialog() {
         QFETCH(QStringList, chosen);

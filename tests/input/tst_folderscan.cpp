@@ -1,6 +1,7 @@
 #include "TreeFixture.h"
 #include "input/AddFolder.h"
 #include "input/FolderListing.h"
+#include "platform/ApplicationEnding.h"
 #include "platform/Dialogs.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ public:
     }
     SubFolders subFolders(const QString& folder) const override {
         if (listingFails.contains(folder))
-            return {{}, listingFails.value(folder), "test"};
+            return {{}, {}, listingFails.value(folder), "test"};
         SubFolders result = real.subFolders(folder);
         if (breaksOffAfterFirst.contains(folder)) {
             result.names = result.names.mid(0, 1);
@@ -244,12 +245,12 @@ private Q_SLOTS:
     }
 
     // Only a failure outside the listing itself is reported, in a box with the application's
-    // title; the scan goes on.
+    // title; the scan goes on, and keeps the folder it could not judge.
     void otherFailureIsReported() {
         QVERIFY(MakeTree(root_, {"A/B/", "A/C/"}));
         ScriptedListing listing;
         listing.attributesFail.append(root_ + "/A/B/");
-        QCOMPARE(scan({root_ + "/A/"}, listing), Under(root_, {"A/", "A/C/"}));
+        QCOMPARE(scan({root_ + "/A/"}, listing), Under(root_, {"A/", "A/B/", "A/C/"}));
         const QList<DialogsForTesting::Shown> shown = DialogsForTesting::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().kind, DialogsForTesting::Shown::ErrorBox);
@@ -276,16 +277,47 @@ private Q_SLOTS:
         QCOMPARE(list, expected);
     }
 
-    void linkToAnAncestorEnds() {
-        QVERIFY(MakeTree(root_, {"A/"}));
-        // A long link name reaches the bound before the system's limit of links in a path.
-        QVERIFY(QFile::link(root_ + "/A", root_ + "/A/link-back-to-the-ancestor-folder"));
+    void links_data() {
+        QTest::addColumn<QStringList>("links"); // "name=target", both under the case's folder
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("to a sibling: followed")
+            << QStringList{"A/to-c=C"} << QStringList{"A/", "A/B/", "A/to-c/", "A/to-c/D/"};
+        QTest::newRow("back to the folder itself")
+            << QStringList{"A/self=A"} << QStringList{"A/", "A/B/"};
+        QTest::newRow("back to an ancestor, twice")
+            << QStringList{"A/B/up=A", "A/B/up2=A"} << QStringList{"A/", "A/B/"};
+        QTest::newRow("two links to one folder: the first is followed")
+            << QStringList{"A/B/one=C", "A/B/two=C"}
+            << QStringList{"A/", "A/B/", "A/B/one/", "A/B/one/D/"};
+        QTest::newRow("round through two branches: each link once")
+            << QStringList{"A/B/to-c=C", "C/D/to-b=A/B"}
+            << QStringList{"A/", "A/B/", "A/B/to-c/", "A/B/to-c/D/", "A/B/to-c/D/to-b/"};
+    }
+    // Links to folders are followed, but never round in circles: the root of a system holds links
+    // back to itself, and a scan that followed them would not end.
+    void links() {
+        QFETCH(QStringList, links);
+        QFETCH(QStringList, expected);
+        QVERIFY(MakeTree(root_, {"A/B/", "C/D/"}));
+        for (const QString& link : links) {
+            const QStringList parts = link.split('=');
+            QVERIFY(QFile::link(root_ + "/" + parts[1], root_ + "/" + parts[0]));
+        }
         QStringList list{root_ + "/A/"};
         GetSubDirectories2016(list, true);
-        QVERIFY(list.size() > 2);
-        for (const QString& folder : list)
-            QVERIFY(folder.size() < 260 + 35);
-        QVERIFY(list.last().size() >= 260);
+        QCOMPARE(list, Under(root_, expected));
+    }
+
+    // Closing the window ends the program at once: a scan in progress stops at its next turn of
+    // the event loop.
+    void endingProgramStopsTheScan() {
+        QVERIFY(MakeTree(root_, {"A/B/C/", "A/D/"}));
+        QMetaObject::invokeMethod(
+            this, [] { EndApplication(); }, Qt::QueuedConnection);
+        QStringList list{root_ + "/A/"};
+        GetSubDirectories2016(list, true);
+        ResetApplicationEndingForTesting();
+        QCOMPARE(list, Under(root_, {"A/"}));
     }
 
     void yieldsToTheEventLoop() {
