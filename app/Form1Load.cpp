@@ -55,7 +55,7 @@ void Form1::Form_Load() {
         QGuiApplication::setApplicationDisplayName(applicationTitleFor(ProductName));
     });
 
-    const QString handPointerFile = ProgramFolder() + QStringLiteral("/HAND-M.CUR");
+    const QString handPointerFile = BesideProgram(QStringLiteral("HAND-M.CUR"));
     if (trap.condition(104, [&] { return PathExists(handPointerFile); }))
         trap.step(106, [&] { loadHandPointer(handPointerFile); });
 

@@ -63,10 +63,7 @@ QStringList splitRecord(const QString& record) {
 } // namespace
 
 QString SampleFolderPath() {
-    QString folder = ProgramFolder();
-    if (!folder.endsWith(PathSeparator()))
-        folder += PathSeparator();
-    return folder + QStringLiteral("Samples") + PathSeparator();
+    return BesideProgram(QStringLiteral("Samples/"));
 }
 
 void RecordSampleSet() {

@@ -2,7 +2,6 @@
 
 #include "SkinFramework.h"
 #include "platform/ProgramFolder.h"
-#include "split/Paths.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -44,10 +43,7 @@ SkinFramework* skinComponent(QWidget* form) {
 } // namespace
 
 QString SkinFilePath() {
-    QString folder = ProgramFolder();
-    if (!folder.endsWith(PathSeparator()))
-        folder += PathSeparator();
-    return folder + QStringLiteral("x") + PathSeparator() + QStringLiteral("o.cjs");
+    return BesideProgram(QStringLiteral("x/o.cjs"));
 }
 
 void ApplySkin(QWidget* form) {

@@ -74,7 +74,7 @@ void InputList::ListView1_MouseDown() {
 
 void InputList::ListView1_ItemClick(QTreeWidgetItem* entry) {
     // Without the image the normal pointer stays; the gesture works all the same.
-    const QPixmap image(ProgramFolder() + QStringLiteral("/drag.ico"));
+    const QPixmap image(BesideProgram(QStringLiteral("drag.ico")));
     if (!image.isNull())
         setCursor(QCursor(image));
     setDragEnabled(false);

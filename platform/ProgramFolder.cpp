@@ -1,6 +1,7 @@
 #include "ProgramFolder.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 namespace {
 QString& overriddenFolder() {
@@ -13,6 +14,13 @@ QString ProgramFolder() {
     if (!overriddenFolder().isEmpty())
         return overriddenFolder();
     return QCoreApplication::applicationDirPath();
+}
+
+QString BesideProgram(const QString& relativePath) {
+    QString folder = ProgramFolder();
+    if (!folder.endsWith(u'/'))
+        folder += u'/';
+    return QDir::toNativeSeparators(folder + relativePath);
 }
 
 void SetProgramFolderForTesting(const QString& folder) {
