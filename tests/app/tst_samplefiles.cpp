@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "app/SampleFiles.h"
 #include "input/InputList.h"
 #include "platform/ApplicationEnding.h"
@@ -37,12 +38,7 @@ private:
 
     QString samples() const { return programFolder_->path() + QStringLiteral("/Samples/"); }
 
-    void addSample(const QString& name) {
-        QDir().mkpath(samples());
-        QFile file(samples() + name);
-        QVERIFY2(file.open(QIODevice::WriteOnly), qPrintable(file.fileName()));
-        file.write("firstName: Ada\r\n");
-    }
+    void addSample(const QString& name) { QVERIFY(writeSampleFile(samples(), name)); }
 
     static QString storedRecord() {
         return UnscrambleText(Settings::read(QStringLiteral("Snapshot"), QString()),
