@@ -1,8 +1,7 @@
 #include "FileAttributes.h"
 
 #include "split/ErrorReport.h"
-
-#include <QFile>
+#include "split/NativePath.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -37,8 +36,7 @@ int FileAttributes(const QString& path) {
     QString trimmed = path;
     while (trimmed.size() > 1 && trimmed.endsWith(u'/'))
         trimmed.chop(1);
-    const QByteArray encoded = QFile::encodeName(trimmed);
-    const fs::path native(std::string(encoded.constData(), size_t(encoded.size())));
+    const fs::path native = NativePath(trimmed);
 
     std::error_code error;
     const fs::file_status own = fs::symlink_status(native, error);
