@@ -74,7 +74,7 @@ public:
     void setProgressText(const QString& text) override;
     void setBusy(bool busy) override;
     void showMessage(const QString& text) override;
-    void reportError(const ErrorReport& report) override;
+    void reportError(const StepError& error) override;
     bool yield() override;
 
 protected:

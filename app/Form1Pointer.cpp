@@ -1,6 +1,6 @@
 #include "Form1.h"
 #include "platform/BusyPointer.h"
-#include "split/ErrorReport.h"
+#include "base/Failure.h"
 
 #include <QBuffer>
 #include <QFile>

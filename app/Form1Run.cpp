@@ -3,6 +3,7 @@
 #include "platform/ApplicationEnding.h"
 #include "platform/BusyPointer.h"
 #include "platform/Dialogs.h"
+#include "platform/ErrorTrap.h"
 
 #include <QLineEdit>
 #include <QProgressBar>
@@ -59,8 +60,8 @@ void Form1::showMessage(const QString& text) {
     Dialogs::message(this, text);
 }
 
-void Form1::reportError(const ErrorReport& report) {
-    Dialogs::errorReport(this, report);
+void Form1::reportError(const StepError& error) {
+    Dialogs::errorReport(this, {error.description, Form1Location("PushButton10_Click"), error.line});
 }
 
 bool Form1::yield() {

@@ -2,7 +2,7 @@
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
 #include "settings/SettingsStore.h"
-#include "split/NumberText.h"
+#include "base/NumberText.h"
 #include "split/SplitOptions.h"
 
 #include <QButtonGroup>

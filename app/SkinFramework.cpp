@@ -1,6 +1,6 @@
 #include "SkinFramework.h"
 
-#include "split/ErrorReport.h"
+#include "base/Failure.h"
 
 #include <QFile>
 #include <QWidget>

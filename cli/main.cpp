@@ -54,9 +54,9 @@ public:
     void setBusy(bool) override {}
     // Only a refusal is worth a line: "Done" is what silence says.
     void showMessage(const QString& text) override { lastMessage_ = text; }
-    void reportError(const ErrorReport& report) override {
+    void reportError(const StepError& error) override {
         clearProgressLine();
-        printError(report.description);
+        printError(error.description);
     }
     bool yield() override { return true; }
 

@@ -4,7 +4,7 @@
 #include "platform/ApplicationEnding.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
-#include "platform/FileAttributes.h"
+#include "base/FileAttributes.h"
 #include "split/Paths.h"
 
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "platform/BusyPointer.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
-#include "platform/FileAttributes.h"
+#include "base/FileAttributes.h"
 #include "settings/SettingsStore.h"
 #include "split/Paths.h"
 

@@ -1,8 +1,8 @@
 #include "FolderListing.h"
 
-#include "platform/FileAttributes.h"
-#include "split/ErrorReport.h"
-#include "split/NativePath.h"
+#include "base/FileAttributes.h"
+#include "base/Failure.h"
+#include "base/NativePath.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "DesktopFolder.h"
 
-#include "split/ErrorReport.h"
+#include "base/Failure.h"
 
 #include <QDir>
 #include <QStandardPaths>

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "split/ErrorReport.h"
+#include "base/ErrorReport.h"
+#include "base/Failure.h"
 
 #include <QList>
 #include <QString>

@@ -1,13 +1,18 @@
 #pragma once
 
 #include "Dialogs.h"
-#include "split/ErrorReport.h"
+#include "base/ErrorReport.h"
+#include "base/Failure.h"
 
 #include <QString>
 #include <exception>
 #include <utility>
 
 class QWidget;
+
+// The location that the error reports of a procedure of the main window name, for example
+// "Brantle2021/08/31.Form1.PushButton10_Click".
+QString Form1Location(const char* procedure);
 
 // The error handling of the procedures that trap their errors: each numbered statement runs on its
 // own; a failure is shown in the error box naming the procedure and the statement's number, and the

@@ -1,7 +1,7 @@
 #include "SettingsStore.h"
 
-#include "split/ErrorReport.h"
-#include "split/NumberText.h"
+#include "base/Failure.h"
+#include "base/NumberText.h"
 
 #include <QSettings>
 

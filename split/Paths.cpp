@@ -1,7 +1,7 @@
 #include "Paths.h"
 
-#include "ErrorReport.h"
-#include "NativePath.h"
+#include "base/Failure.h"
+#include "base/NativePath.h"
 
 #include <QFile>
 #include <QFileInfo>

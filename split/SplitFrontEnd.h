@@ -1,7 +1,5 @@
 #pragma once
 
-#include "ErrorReport.h"
-
 #include <QString>
 
 // What a split run reads from its front end. The run calls each of these at the moment it needs
@@ -22,6 +20,13 @@ public:
     virtual bool saveBesideInput() const = 0;
 };
 
+// A failure of a split run: what failed (naming the file and the reason) and the numbered step it
+// happened at. The front end decides how to show it; the window names its own procedure.
+struct StepError {
+    QString description;
+    int line = 0; // the step: 116, 120, 132, 148, 158
+};
+
 // How a split run shows what it does.
 class SplitReporter {
 public:
@@ -31,7 +36,7 @@ public:
     virtual void setProgressText(const QString& text) = 0;
     virtual void setBusy(bool busy) = 0;
     virtual void showMessage(const QString& text) = 0;
-    virtual void reportError(const ErrorReport& report) = 0;
+    virtual void reportError(const StepError& error) = 0;
     // Lets the front end handle its pending events. Answers false when the front end is going
     // away (the window was closed), which ends the run at once.
     virtual bool yield() = 0;

@@ -1,9 +1,10 @@
 #include "SplitRun.h"
 
 #include "LineReader.h"
-#include "NumberText.h"
 #include "Paths.h"
 #include "TextFile.h"
+#include "base/Failure.h"
+#include "base/NumberText.h"
 
 #include <algorithm>
 #include <chrono>
@@ -199,7 +200,7 @@ std::optional<int> SplitRun::checkedX() {
         try {
             x = ConvertToInteger16(in_.xText()); // [116]
         } catch (const Failure& failure) {
-            out_.reportError({failure.description(), Location(), 116});
+            out_.reportError({failure.description(), 116});
             return std::nullopt;
         }
     }
@@ -215,8 +216,7 @@ SplitOutcome SplitRun::splitEntries(int x) {
     bool abandoned = false;
     for (int k = 1; k <= n && !abandoned; ++k) {
         if (k > in_.entryCount()) { // [120]
-            out_.reportError(
-                {QStringLiteral("Entry %1 is no longer in the list.").arg(k), Location(), 120});
+            out_.reportError({QStringLiteral("Entry %1 is no longer in the list.").arg(k), 120});
             ++failedFiles_;
             continue;
         }
@@ -231,7 +231,7 @@ SplitOutcome SplitRun::splitEntries(int x) {
         try {
             FileCutter(*this, path, x, k, n).cut(); // [130]-[182]
         } catch (const FileFailure& failure) {
-            out_.reportError({failure.description, Location(), failure.line});
+            out_.reportError({failure.description, failure.line});
             ++failedFiles_;
         } catch (const RunAbandoned&) {
             abandoned = true;
@@ -268,8 +268,4 @@ QString SplitRun::pieceFileName(const QString& path, const QString& base,
     else
         return QString();
     return stem + QStringLiteral("_split") + QString::number(number) + QStringLiteral(".yml");
-}
-
-QString SplitRun::Location() {
-    return Form1Location("PushButton10_Click");
 }

@@ -38,9 +38,6 @@ public:
     // Input files of the last run that were not split completely (unreadable, or a piece failed).
     std::int64_t failedFiles() const { return failedFiles_; }
 
-    // The location that error reports of the run name.
-    static QString Location();
-
 private:
     class FileCutter;
 

@@ -1,6 +1,6 @@
 #include "TextFile.h"
 
-#include "ErrorReport.h"
+#include "base/Failure.h"
 
 #include <QFileInfo>
 #include <algorithm>

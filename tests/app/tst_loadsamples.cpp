@@ -6,7 +6,7 @@
 #include "platform/FolderWindow.h"
 #include "platform/ProgramFolder.h"
 #include "settings/SettingsStore.h"
-#include "split/ErrorReport.h"
+#include "base/Failure.h"
 
 #include <QDir>
 #include <QFile>

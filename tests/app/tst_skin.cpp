@@ -3,7 +3,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FolderWindow.h"
 #include "platform/ProgramFolder.h"
-#include "split/ErrorReport.h"
+#include "base/Failure.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,7 +26,7 @@ namespace {
 enum class SkinFile { None, Shipped, FolderOfThatName };
 
 QString shippedSkin() {
-    return qEnvironmentVariable("VELQUIST_SOURCE_DIR") + QStringLiteral("/resources/x/o.cjs");
+    return qEnvironmentVariable("VELQUIST_SOURCE_DIR") + QStringLiteral("/resources/skin.qss");
 }
 
 QColor buttonFace() {

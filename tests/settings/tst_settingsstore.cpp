@@ -2,7 +2,7 @@
 // the two conversion rules its readers use.
 
 #include "settings/SettingsStore.h"
-#include "split/ErrorReport.h"
+#include "base/Failure.h"
 
 #include <QSettings>
 #include <QTest>

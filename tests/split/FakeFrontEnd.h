@@ -23,7 +23,7 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
     QStringList progressTexts;
     std::vector<bool> busy;
     QStringList messages;
-    std::vector<ErrorReport> errors;
+    std::vector<StepError> errors;
     int yields = 0;
     // Runs at every yield, like the window's pending events; answers whether to go on.
     std::function<bool()> onYield;
@@ -42,7 +42,7 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
     void setProgressText(const QString& text) override { progressTexts.append(text); }
     void setBusy(bool on) override { busy.push_back(on); }
     void showMessage(const QString& text) override { messages.append(text); }
-    void reportError(const ErrorReport& report) override { errors.push_back(report); }
+    void reportError(const StepError& error) override { errors.push_back(error); }
     bool yield() override {
         ++yields;
         return onYield ? onYield() : true;

@@ -1,4 +1,4 @@
-#include "split/ErrorReport.h"
+#include "base/Failure.h"
 #include "split/Paths.h"
 
 #include <QDir>

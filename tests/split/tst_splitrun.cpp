@@ -314,8 +314,6 @@ private Q_SLOTS:
             QVERIFY(front.messages.isEmpty());
             QCOMPARE(front.errors.size(), std::size_t(1));
             QCOMPARE(front.errors[0].line, 116);
-            QCOMPARE(front.errors[0].location,
-                     QStringLiteral("Brantle2021/08/31.Form1.PushButton10_Click"));
             QVERIFY2(front.errors[0].description.startsWith(error),
                      qPrintable(front.errors[0].description));
         }

@@ -1,7 +1,7 @@
 #include "FileAttributes.h"
 
-#include "split/ErrorReport.h"
-#include "split/NativePath.h"
+#include "Failure.h"
+#include "NativePath.h"
 
 #ifdef Q_OS_WIN
 #include <windows.h>

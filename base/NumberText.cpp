@@ -1,6 +1,6 @@
 #include "NumberText.h"
 
-#include "ErrorReport.h"
+#include "Failure.h"
 
 #include <charconv>
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "TreeFixture.h"
-#include "platform/FileAttributes.h"
-#include "split/ErrorReport.h"
+#include "base/FileAttributes.h"
+#include "base/Failure.h"
 
 #include <QTemporaryDir>
 #include <QTest>

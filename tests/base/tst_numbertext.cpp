@@ -1,7 +1,7 @@
 // Numbers typed by the user: what reads as a number, and the x conversion.
 
-#include "split/ErrorReport.h"
-#include "split/NumberText.h"
+#include "base/Failure.h"
+#include "base/NumberText.h"
 
 #include <QTest>
 

@@ -6,7 +6,3 @@ QString ErrorReportText(const ErrorReport& report) {
            QStringLiteral("\r\rPlease email screenshot of this message to ") +
            QLatin1String(SupportAddress);
 }
-
-QString Form1Location(const char* procedure) {
-    return QStringLiteral("Brantle2021/08/31.Form1.") + QLatin1String(procedure);
-}

@@ -1,6 +1,6 @@
 // The error box's text, byte for byte: it is what users photograph and send in.
 
-#include "split/ErrorReport.h"
+#include "base/ErrorReport.h"
 
 #include <QTest>
 
@@ -10,29 +10,28 @@ class TestErrorReport : public QObject {
 private Q_SLOTS:
     void text_data() {
         QTest::addColumn<QString>("description");
-        QTest::addColumn<QString>("procedure");
+        QTest::addColumn<QString>("location");
         QTest::addColumn<int>("line");
         QTest::addColumn<QByteArray>("expected");
         QTest::newRow("run")
             << "File not found: /data/people.yml"
-            << "PushButton10_Click" << 132
+            << "Brantle2021/08/31.Form1.PushButton10_Click" << 132
             << QByteArray("File not found: /data/people.yml\r\n"
                           "in Brantle2021/08/31.Form1.PushButton10_Click at line 132\r\r"
                           "Please email screenshot of this message to support@velquist.example");
         QTest::newRow("start-up, empty description")
             << ""
-            << "Form_Load" << 100
+            << "Brantle2021/08/31.Form1.Form_Load" << 100
             << QByteArray("\r\nin Brantle2021/08/31.Form1.Form_Load at line 100\r\r"
                           "Please email screenshot of this message to support@velquist.example");
     }
 
     void text() {
         QFETCH(QString, description);
-        QFETCH(QString, procedure);
+        QFETCH(QString, location);
         QFETCH(int, line);
         QFETCH(QByteArray, expected);
-        const ErrorReport report{description, Form1Location(procedure.toLatin1().constData()),
-                                 line};
+        const ErrorReport report{description, location, line};
         QCOMPARE(ErrorReportText(report).toUtf8(), expected);
     }
 
