@@ -98,9 +98,6 @@ void Form1::createControls() {
     // The column keeps its own width instead of filling the list, so its right divider can be
     // dragged out of the window to reveal long paths.
     ListView1->header()->setStretchLastSection(false);
-    ListView1->setToolTip(
-        QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line to "
-                       "right and out of window to reveal full names."));
 
     PushButton7 =
         pushButton(this, "PushButton7", QStringLiteral("Add YAML File(s)"), 120, 2750, 3840, 405);

@@ -32,27 +32,27 @@ public:
     // again while longer than 40 characters. A name without a blank is its own title.
     static QString applicationTitleFor(const QString& productName);
 
-    InputList* ListView1;
-    QPushButton* PushButton7;
-    QPushButton* PushButton8;
-    QPushButton* PushButton9;
-    QPushButton* PushButton1;
-    QGroupBox* Frame1;
-    QLineEdit* Text2;
-    QPushButton* PushButton3;
-    QGroupBox* Frame3;
-    QRadioButton* Option1;
-    QRadioButton* Option2;
-    QLineEdit* Text3;
-    QPushButton* PushButton4;
-    QGroupBox* Frame5;
-    QRadioButton* Option3;
-    QGroupBox* Frame2;
-    QLineEdit* Text1;
-    QPushButton* PushButton2;
-    QRadioButton* Option4;
-    QPushButton* PushButton10;
-    Form1ProgressBar* ProgressBar1;
+    InputList* ListView1;           // " YAML File(s)": the input files
+    QPushButton* PushButton7;       // "Add YAML File(s)"
+    QPushButton* PushButton8;       // "Add All YAML File(s) In Folder"
+    QPushButton* PushButton9;       // "Clear List"
+    QPushButton* PushButton1;       // "Load Sample/Example Files"
+    QGroupBox* Frame1;              // "Split By This Tag"
+    QLineEdit* Text2;               // the split tag
+    QPushButton* PushButton3;       // "?": help on the tag
+    QGroupBox* Frame3;              // "Split frequency"
+    QRadioButton* Option1;          // "Split at each tag (where x is 1)"
+    QRadioButton* Option2;          // "Split every 1st, 2nd, 3rd or x tags where x is:"
+    QLineEdit* Text3;               // x
+    QPushButton* PushButton4;       // "?": help on x
+    QGroupBox* Frame5;              // "Save Option"
+    QRadioButton* Option3;          // "Save results to this folder:"
+    QGroupBox* Frame2;              // no caption: holds the output folder box and its button
+    QLineEdit* Text1;               // the output folder
+    QPushButton* PushButton2;       // "...": choose the output folder
+    QRadioButton* Option4;          // "Save results in folder of original file"
+    QPushButton* PushButton10;      // "Start Splitting"
+    Form1ProgressBar* ProgressBar1; // "Progress Bar": progress and the file in work
 
     bool isSplitting() const { return run_.isSplitting(); }
     // The hand pointer shown over push buttons; empty when HAND-M.CUR was missing or unreadable.

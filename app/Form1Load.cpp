@@ -5,6 +5,7 @@
 #include "platform/DesktopFolder.h"
 #include "platform/ErrorTrap.h"
 #include "platform/ProgramFolder.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 #include "split/Paths.h"
 
@@ -19,11 +20,11 @@ namespace {
 const QString ProductName = QStringLiteral("Velquist");
 
 bool snapshotMissing() {
-    return Settings::read(QStringLiteral("Snapshot"), QString()).isEmpty();
+    return Settings::read(Settings::Key::SampleRecord, QString()).isEmpty();
 }
 
 double storedOption() {
-    return Settings::leadingNumber(Settings::read(QStringLiteral("Option"), 1));
+    return Settings::leadingNumber(Settings::read(Settings::Key::SplitFrequency, 1));
 }
 
 } // namespace
@@ -68,7 +69,7 @@ void Form1::Form_Load() {
     trap.step(134, [&] { ListView1->setColumnWidthTwips(7000); });
 
     trap.step(136, [&] {
-        Text1->setText(Settings::read(QStringLiteral("Output Folder"), DesktopFolderPath()));
+        Text1->setText(Settings::read(Settings::Key::OutputFolder, DesktopFolderPath()));
     });
 
     if (trap.condition(138, [] { return storedOption() == 1; })) {
@@ -83,16 +84,16 @@ void Form1::Form_Load() {
         trap.step(152, [&] { Text3->setEnabled(true); });
     }
 
-    trap.step(
-        154, [&] { Text3->setText(Settings::read(QStringLiteral("Text3"), QStringLiteral("2"))); });
+    trap.step(154,
+              [&] { Text3->setText(Settings::read(Settings::Key::XText, QStringLiteral("2"))); });
 
     trap.step(156, [&] {
-        setOptionState(Option3,
-                       Settings::strictBoolean(Settings::read(QStringLiteral("Option3"), true)));
+        setOptionState(Option3, Settings::strictBoolean(
+                                    Settings::read(Settings::Key::SaveToOutputFolder, true)));
     });
     trap.step(158, [&] {
-        setOptionState(Option4,
-                       Settings::strictBoolean(Settings::read(QStringLiteral("Option4"), false)));
+        setOptionState(Option4, Settings::strictBoolean(
+                                    Settings::read(Settings::Key::SaveBesideInput, false)));
     });
 
     if (trap.condition(160, [&] { return Option3->isChecked(); }))

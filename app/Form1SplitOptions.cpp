@@ -1,8 +1,9 @@
 #include "Form1.h"
+#include "base/NumberText.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
-#include "base/NumberText.h"
 #include "split/SplitOptions.h"
 
 #include <QButtonGroup>
@@ -49,7 +50,7 @@ void Form1::Option2_Click() {
 }
 
 void Form1::storeSplitFrequency(const QString& option) {
-    Settings::write(QStringLiteral("Option"), option);
+    Settings::write(Settings::Key::SplitFrequency, option);
     if (Option1->isChecked())
         Text3->setEnabled(false);
     else if (Option2->isChecked())
@@ -64,13 +65,13 @@ void Form1::Option4_Click() {
 }
 
 void Form1::storeOutputChoice() {
-    Settings::write(QStringLiteral("Option3"), Settings::booleanText(Option3->isChecked()));
-    Settings::write(QStringLiteral("Option4"), Settings::booleanText(Option4->isChecked()));
+    Settings::write(Settings::Key::SaveToOutputFolder, Settings::booleanText(Option3->isChecked()));
+    Settings::write(Settings::Key::SaveBesideInput, Settings::booleanText(Option4->isChecked()));
     Frame2->setEnabled(Option3->isChecked());
 }
 
 void Form1::Text3_Change() {
-    Settings::write(QStringLiteral("Text3"), Text3->text());
+    Settings::write(Settings::Key::XText, Text3->text());
 }
 
 void Form1::Text3_LostFocus() {

@@ -1,12 +1,13 @@
 #include "SampleFiles.h"
 
+#include "base/Failure.h"
 #include "input/InputList.h"
 #include "platform/ApplicationEnding.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderWindow.h"
 #include "platform/ProgramFolder.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
-#include "base/Failure.h"
 #include "split/Paths.h"
 
 #include <QByteArray>
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString SnapshotKey = QStringLiteral("Snapshot");
 constexpr QChar RecordMark = u'|';
 
 // Codes run from 1 to 255, so a sum past 255 wraps round to 1 and a difference below 1 back up.
@@ -74,12 +74,13 @@ void RecordSampleSet() {
     const QString record = ScrambleText(joinRecord(paths), SampleRecordKey);
     // Scrambling lets the window's events run; a program that ended meanwhile keeps no half record.
     if (!ApplicationIsEnding())
-        Settings::write(SnapshotKey, record);
+        Settings::write(Settings::Key::SampleRecord, record);
 }
 
 void LoadSampleFiles(QWidget* form, InputList& list) {
     // An absent record reads as "False", which names no file and so adds nothing.
-    const QString record = UnscrambleText(Settings::read(SnapshotKey, false), SampleRecordKey);
+    const QString record =
+        UnscrambleText(Settings::read(Settings::Key::SampleRecord, false), SampleRecordKey);
     if (ApplicationIsEnding())
         return;
     for (const QString& path : splitRecord(record)) {

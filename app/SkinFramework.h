@@ -29,8 +29,9 @@ public:
     const QString& skinPath() const { return skinPath_; }
     const QString& styleSheet() const { return styleSheet_; }
 
-    // The switches the window sets before applying: option bits, colours, metrics. The style
-    // sheet carries all of them at once, so the component only keeps them.
+    // The switches the window sets before applying: option bits, colours, metrics.
+    // None of options, applyColors and applyMetrics has an effect: the style sheet carries them
+    // all.
     int options() const { return options_; }
     void setOptions(int options) { options_ = options; }
     bool applyColors() const { return applyColors_; }

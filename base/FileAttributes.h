@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <system_error>
 
 // File attributes as a whole value, the way the folder scan and the file exclusions compare them.
 // On Linux: read-only when the owner may not write, hidden when the name starts with ".", a
@@ -18,3 +19,5 @@ inline constexpr int ReparsePoint = 1024;
 // the path and the system's reason when the path cannot be queried, for example when it does not
 // exist.
 int FileAttributes(const QString& path);
+// The same without throwing: on failure, error says why and the answer is 0.
+int FileAttributes(const QString& path, std::error_code& error);

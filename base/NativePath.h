@@ -5,8 +5,7 @@
 #include <filesystem>
 #include <string>
 
-// Paths between Qt's texts and the standard library's file system calls, in the file system's own
-// encoding, so that names that are not valid text still round-trip.
+// Paths between the program's texts and the file system's own encoding.
 
 inline std::filesystem::path NativePath(const QString& path) {
 #ifdef Q_OS_WIN
@@ -17,12 +16,12 @@ inline std::filesystem::path NativePath(const QString& path) {
 #endif
 }
 
-// The name of a listed entry, without its folder.
-inline QString NameOf(const std::filesystem::directory_entry& entry) {
+// A name as the file system gave it, as text.
+inline QString NameFromNative(const std::filesystem::path& name) {
 #ifdef Q_OS_WIN
-    return QString::fromStdWString(entry.path().filename().wstring());
+    return QString::fromStdWString(name.wstring());
 #else
-    const std::string name = entry.path().filename().native();
-    return QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
+    const std::string& bytes = name.native();
+    return QFile::decodeName(QByteArray(bytes.data(), qsizetype(bytes.size())));
 #endif
 }

@@ -1,15 +1,16 @@
 #include "AddFolder.h"
 
 #include "FolderListing.h"
+#include "base/FileAttributes.h"
 #include "platform/ApplicationEnding.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
-#include "base/FileAttributes.h"
 #include "split/Paths.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QSet>
 
 namespace {
@@ -38,6 +39,23 @@ bool LosesFolder(FolderListing::Outcome outcome) {
            outcome == FolderListing::Outcome::NotFound;
 }
 
+// What one scan keeps between its levels.
+struct ScanState {
+    const FolderListing& listing;
+    QWidget* owner;
+    // The real folders that links have led to.
+    QSet<QString> followedTargets;
+    // Each folder's attributes, asked once: when it is looked into and when it is copied.
+    QHash<QString, FolderListing::Attributes> attributes;
+
+    const FolderListing::Attributes& attributesOf(const QString& folder) {
+        auto known = attributes.constFind(folder);
+        if (known == attributes.constEnd())
+            known = attributes.insert(folder, listing.attributes(folder));
+        return known.value();
+    }
+};
+
 // A link that leads back to a folder above it, or to a folder another link already led to, would
 // make the scan go round in circles (a system's root holds such links), so it is not followed.
 bool LeadsRound(const QString& folder, const QString& target, QSet<QString>& followedTargets) {
@@ -55,9 +73,8 @@ bool LeadsRound(const QString& folder, const QString& target, QSet<QString>& fol
 
 // Lists one folder of the scan: its accepted sub-folders go to found. A folder that denies
 // listing or has vanished leaves the list, since its files cannot be listed either.
-void ScanFolder(const QString& folder, QStringList& folders, QStringList& found,
-                const FolderListing& listing, QSet<QString>& followedTargets) {
-    const FolderListing::Attributes attributes = listing.attributes(folder);
+void ScanFolder(const QString& folder, QStringList& folders, QStringList& found, ScanState& scan) {
+    const FolderListing::Attributes attributes = scan.attributesOf(folder);
     if (LosesFolder(attributes.outcome)) {
         folders.removeOne(folder);
         return;
@@ -67,7 +84,7 @@ void ScanFolder(const QString& folder, QStringList& folders, QStringList& found,
     if (!IsRootFolder(folder) && !IsOrdinaryKind(attributes.value))
         return;
 
-    const FolderListing::SubFolders subFolders = listing.subFolders(folder);
+    const FolderListing::SubFolders subFolders = scan.listing.subFolders(folder);
     if (LosesFolder(subFolders.outcome)) {
         folders.removeOne(folder);
         return;
@@ -79,15 +96,14 @@ void ScanFolder(const QString& folder, QStringList& folders, QStringList& found,
             continue;
         const auto link = subFolders.linkTargets.constFind(name);
         if (link != subFolders.linkTargets.constEnd() &&
-            LeadsRound(folder, link.value(), followedTargets))
+            LeadsRound(folder, link.value(), scan.followedTargets))
             continue;
-        found.append(folder + name + PathSeparator());
+        found.append(folder + name + PathSeparator);
     }
 }
 
-void ScanLevels(QStringList& folders, bool recurse, const FolderListing& listing, QWidget* owner,
-                QSet<QString>& followedTargets) {
-    ErrorTrap trap(owner, ScanLocation, QGuiApplication::applicationDisplayName());
+void ScanLevels(QStringList& folders, bool recurse, ScanState& scan) {
+    ErrorTrap trap(scan.owner, ScanLocation, QGuiApplication::applicationDisplayName());
     QStringList found;
 
     // The list loses denied folders on the way, so walk the folders it was given.
@@ -97,11 +113,11 @@ void ScanLevels(QStringList& folders, bool recurse, const FolderListing& listing
             continue;
         if (!YieldToEventLoop())
             return;
-        trap.step(100, [&] { ScanFolder(folder, folders, found, listing, followedTargets); });
+        trap.step(100, [&] { ScanFolder(folder, folders, found, scan); });
     }
 
     if (recurse && !found.isEmpty())
-        trap.step(102, [&] { ScanLevels(found, true, listing, owner, followedTargets); });
+        trap.step(102, [&] { ScanLevels(found, true, scan); });
 
     for (const QString& folder : found) {
         if (!YieldToEventLoop())
@@ -110,7 +126,7 @@ void ScanLevels(QStringList& folders, bool recurse, const FolderListing& listing
         if (trap.condition(104, [&] {
                 if (IsRootFolder(folder))
                     return true;
-                const FolderListing::Attributes attributes = listing.attributes(folder);
+                const FolderListing::Attributes& attributes = scan.attributesOf(folder);
                 if (attributes.outcome != FolderListing::Outcome::Done)
                     throw Failure(attributes.reason);
                 return IsOrdinaryKind(attributes.value);
@@ -138,12 +154,12 @@ bool IsAcceptableFolderName(const QString& name) {
            name != QLatin1String("..") && !HasUnsafeCharacters(name);
 }
 
-void GetSubDirectories2016(QStringList& folders, bool recurse, const FolderListing& listing,
-                           QWidget* owner) {
-    QSet<QString> followedTargets;
-    ScanLevels(folders, recurse, listing, owner, followedTargets);
+void AppendSubFolders(QStringList& folders, bool recurse, const FolderListing& listing,
+                      QWidget* owner) {
+    ScanState scan{listing, owner, {}, {}};
+    ScanLevels(folders, recurse, scan);
 }
 
-void GetSubDirectories2016(QStringList& folders, bool recurse, QWidget* owner) {
-    GetSubDirectories2016(folders, recurse, FileSystemFolderListing(), owner);
+void AppendSubFolders(QStringList& folders, bool recurse, QWidget* owner) {
+    AppendSubFolders(folders, recurse, FileSystemFolderListing(), owner);
 }

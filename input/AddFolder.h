@@ -19,10 +19,10 @@ QString BrowseForFolder(QWidget* owner, const QString& prompt, const QString& in
 // listing or has vanished is removed from the list without a message. Any other failure is
 // reported in a box titled with the application title, owned by owner, and the scan goes on. Gives
 // the event loop a turn before each folder, for each sub-folder found and for each one copied.
-void GetSubDirectories2016(QStringList& folders, bool recurse, const FolderListing& listing,
-                           QWidget* owner = nullptr);
+void AppendSubFolders(QStringList& folders, bool recurse, const FolderListing& listing,
+                      QWidget* owner = nullptr);
 // The same on the real file system.
-void GetSubDirectories2016(QStringList& folders, bool recurse, QWidget* owner = nullptr);
+void AppendSubFolders(QStringList& folders, bool recurse, QWidget* owner = nullptr);
 
 // True at the first character that the folder scan does not accept in a name: a control
 // character (below 32, or 127 to 159) or "?".

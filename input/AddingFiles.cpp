@@ -2,11 +2,12 @@
 
 #include "AddFolder.h"
 #include "InputList.h"
+#include "base/FileAttributes.h"
 #include "platform/ApplicationEnding.h"
 #include "platform/BusyPointer.h"
 #include "platform/Dialogs.h"
 #include "platform/ErrorTrap.h"
-#include "base/FileAttributes.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 #include "split/Paths.h"
 
@@ -21,7 +22,7 @@ const QString TooManyFilesMessage =
 // read-only is the user's own and stays.
 bool IsKeptFile(const QString& folder, const QString& name) {
     constexpr int HiddenArchiveFile = FileAttribute::Hidden | FileAttribute::Archive;
-    const QString path = folder + PathSeparator() + name;
+    const QString path = folder + PathSeparator + name;
     return !name.startsWith(u'~') && IsExistingFile(path) &&
            FileAttributes(path) != HiddenArchiveFile;
 }
@@ -39,7 +40,7 @@ void AddFilesOfFolders(InputList& list, const QStringList& folders, const QStrin
         for (const QString& name : names) {
             if (trap.condition(firstLine + 2, [&] { return IsKeptFile(folder, name); })) {
                 trap.step(firstLine + 4, [&] {
-                    list.AddInputFile(FixDoubleBackslashes(folder + PathSeparator() + name));
+                    list.AddInputFile(CollapseDoubledSeparators(folder + PathSeparator + name));
                 });
             }
         }
@@ -78,7 +79,7 @@ void AddFilesThroughDialog(QWidget* form, InputList& list) {
     // The folder and the names: a root folder already ends with the separator.
     for (qsizetype i = 1; i < parts.size(); ++i) {
         trap.step(104, [&] {
-            list.AddInputFile(FixDoubleBackslashes(parts.first() + PathSeparator() + parts[i]));
+            list.AddInputFile(CollapseDoubledSeparators(parts.first() + PathSeparator + parts[i]));
         });
     }
 }
@@ -88,18 +89,18 @@ void AddFolderTree(QWidget* form, InputList& list) {
     const QString extension = QStringLiteral("yml");
 
     QString lastFolder;
-    trap.step(100, [&] { lastFolder = Settings::read(QStringLiteral("LastFolder"), QString()); });
+    trap.step(100, [&] { lastFolder = Settings::read(Settings::Key::LastFolderAdded, QString()); });
     QString folder;
     trap.step(102, [&] {
         folder = BrowseForFolder(form, QStringLiteral("Please select folder:"), lastFolder);
     });
     if (folder.isEmpty())
         return;
-    trap.step(104, [&] { Settings::write(QStringLiteral("LastFolder"), folder); });
+    trap.step(104, [&] { Settings::write(Settings::Key::LastFolderAdded, folder); });
 
     SetBusyPointer(form, true);
-    QStringList folders{folder + PathSeparator()};
-    trap.step(106, [&] { GetSubDirectories2016(folders, true, form); });
+    QStringList folders{folder + PathSeparator};
+    trap.step(106, [&] { AppendSubFolders(folders, true, form); });
     AddFilesOfFolders(list, folders, QStringLiteral("*.") + extension, trap, 108);
     SetBusyPointer(form, false);
 }
@@ -120,8 +121,8 @@ void AddDroppedPaths(QWidget* form, InputList& list, const QStringList& paths) {
             continue;
         }
         // Each dropped folder gets a list of its own, so it contributes its tree once.
-        QStringList folders{path + PathSeparator()};
-        GetSubDirectories2016(folders, true, form);
+        QStringList folders{path + PathSeparator};
+        AppendSubFolders(folders, true, form);
         AddFilesOfFolders(list, folders, QStringLiteral("*.*"), trap, 102);
     }
 }

@@ -135,7 +135,7 @@ QStringList InputList::DroppedPaths(const QMimeData* data) {
     return paths;
 }
 
-void InputList::ListView1_OLEDragOver(QDragMoveEvent* event) {
+void InputList::ListView1_DragOver(QDragMoveEvent* event) {
     if (DroppedPaths(event->mimeData()).isEmpty()) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
@@ -144,7 +144,7 @@ void InputList::ListView1_OLEDragOver(QDragMoveEvent* event) {
     event->acceptProposedAction();
 }
 
-void InputList::ListView1_OLEDragDrop(QDropEvent* event) {
+void InputList::ListView1_DragDrop(QDropEvent* event) {
     const QStringList paths = DroppedPaths(event->mimeData());
     if (paths.isEmpty()) {
         event->ignore();
@@ -179,13 +179,13 @@ void InputList::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void InputList::dragEnterEvent(QDragEnterEvent* event) {
-    ListView1_OLEDragOver(event);
+    ListView1_DragOver(event);
 }
 
 void InputList::dragMoveEvent(QDragMoveEvent* event) {
-    ListView1_OLEDragOver(event);
+    ListView1_DragOver(event);
 }
 
 void InputList::dropEvent(QDropEvent* event) {
-    ListView1_OLEDragDrop(event);
+    ListView1_DragDrop(event);
 }

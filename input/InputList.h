@@ -41,8 +41,8 @@ public:
     // Removes the selected entry unless the window is busy.
     void ListView1_DblClick();
     // Drops: only a list of files is accepted.
-    void ListView1_OLEDragOver(QDragMoveEvent* event);
-    void ListView1_OLEDragDrop(QDropEvent* event);
+    void ListView1_DragOver(QDragMoveEvent* event);
+    void ListView1_DragDrop(QDropEvent* event);
 
     // The local files that dragged data carries, in its order; empty when it carries none.
     static QStringList DroppedPaths(const QMimeData* data);

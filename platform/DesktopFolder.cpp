@@ -1,6 +1,7 @@
 #include "DesktopFolder.h"
 
 #include "base/Failure.h"
+#include "base/PathSeparator.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -10,5 +11,5 @@ QString DesktopFolderPath() {
     if (desktop.isEmpty())
         throw Failure(QStringLiteral("Invalid procedure call or argument: the desktop folder "
                                      "cannot be resolved."));
-    return QDir::toNativeSeparators(desktop) + QDir::separator();
+    return QDir::toNativeSeparators(desktop) + PathSeparator;
 }

@@ -1,5 +1,7 @@
 #include "ProgramFolder.h"
 
+#include "base/PathSeparator.h"
+
 #include <QCoreApplication>
 #include <QDir>
 
@@ -17,10 +19,10 @@ QString ProgramFolder() {
 }
 
 QString BesideProgram(const QString& relativePath) {
-    QString folder = ProgramFolder();
-    if (!folder.endsWith(u'/'))
-        folder += u'/';
-    return QDir::toNativeSeparators(folder + relativePath);
+    QString folder = QDir::toNativeSeparators(ProgramFolder());
+    if (!folder.endsWith(PathSeparator))
+        folder += PathSeparator;
+    return folder + QDir::toNativeSeparators(relativePath);
 }
 
 void SetProgramFolderForTesting(const QString& folder) {

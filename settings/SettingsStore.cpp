@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include "SettingsKeys.h"
 #include "base/Failure.h"
 #include "base/NumberText.h"
 
@@ -7,16 +8,12 @@
 
 namespace {
 
-constexpr char ApplicationName[] = "Harlwick";
-constexpr char SectionName[] = "Velquist";
-
 QString keyPath(const QString& key) {
-    return QLatin1String(SectionName) + QLatin1Char('/') + key;
+    return Settings::SectionName + QLatin1Char('/') + key;
 }
 
 QSettings store() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope,
-                     QLatin1String(ApplicationName));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, Settings::ApplicationName);
 }
 
 } // namespace
@@ -45,7 +42,9 @@ QString booleanText(bool value) {
     return value ? QStringLiteral("True") : QStringLiteral("False");
 }
 
-double leadingNumber(const QString& text) { return LeadingNumberValue(text); }
+double leadingNumber(const QString& text) {
+    return LeadingNumberValue(text);
+}
 
 bool strictBoolean(const QString& text) {
     if (text.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0)
@@ -54,8 +53,8 @@ bool strictBoolean(const QString& text) {
         return false;
     if (ReadsAsNumber(text))
         return ParseNumber(text) != 0.0;
-    throw Failure(QStringLiteral("Type mismatch: the stored value \"%1\" is not True or False.")
-                      .arg(text));
+    throw Failure(
+        QStringLiteral("Type mismatch: the stored value \"%1\" is not True or False.").arg(text));
 }
 
 } // namespace Settings

@@ -1,6 +1,7 @@
 #include "Paths.h"
 
 #include "base/Failure.h"
+#include "base/FolderContents.h"
 #include "base/NativePath.h"
 
 #include <QFile>
@@ -11,11 +12,7 @@
 
 namespace {
 
-#ifdef Q_OS_WIN
-constexpr char16_t Separator = u'\\';
-#else
-constexpr char16_t Separator = u'/';
-#endif
+constexpr QChar Separator = PathSeparator;
 
 // Replaces every non-overlapping pair of separators by one, scanning from the left, so a run of
 // three becomes two.
@@ -56,10 +53,6 @@ bool MatchesFrom(QStringView name, QStringView pattern) {
 
 } // namespace
 
-QChar PathSeparator() {
-    return QChar(Separator);
-}
-
 QString GetFileName(const QString& path) {
     return path.mid(path.lastIndexOf(Separator) + 1);
 }
@@ -73,7 +66,7 @@ QString RemoveExtension(const QString& name) {
     return dot >= 1 ? name.left(dot) : name;
 }
 
-QString FixDoubleBackslashes(const QString& path) {
+QString CollapseDoubledSeparators(const QString& path) {
     if (!path.startsWith(Separator))
         return CollapseSeparatorPairs(path);
     qsizetype rest = 1;
@@ -81,10 +74,10 @@ QString FixDoubleBackslashes(const QString& path) {
         ++rest;
 #ifdef Q_OS_WIN
     // A leading run is the network-path form.
-    const QString lead(2, QChar(Separator));
+    const QString lead(2, Separator);
 #else
     // There is no network-path form here: a leading run is just the root.
-    const QString lead(1, QChar(Separator));
+    const QString lead(1, Separator);
 #endif
     return lead + CollapseSeparatorPairs(QStringView(path).mid(rest));
 }
@@ -113,29 +106,20 @@ bool MatchesWildcard(const QString& name, const QString& pattern) {
 QStringList ListFolderFiles(const QString& folder, const QString& pattern) {
     QString prefix = folder;
     if (!prefix.endsWith(Separator))
-        prefix += QChar(Separator);
+        prefix += Separator;
 
-    std::error_code error;
-    std::filesystem::directory_iterator it(NativePath(prefix), error);
-    if (error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory)
+    const FolderContents contents = ListFolderContents(prefix);
+    if (contents.error == std::errc::no_such_file_or_directory ||
+        contents.error == std::errc::not_a_directory)
         return {};
-
-    QStringList names;
-    for (; !error && it != std::filesystem::directory_iterator(); it.increment(error)) {
-        const QString name = NameOf(*it);
-        if (MatchesWildcard(name, pattern) && IsExistingFile(prefix + name))
-            names.append(name);
-    }
-    if (error) {
+    if (contents.error) {
         throw Failure(QStringLiteral("Cannot list the folder %1: %2")
-                          .arg(prefix, QString::fromLocal8Bit(error.message())));
+                          .arg(prefix, QString::fromLocal8Bit(contents.error.message())));
     }
-
-    // The listing's own order is arbitrary here; name order is what the user expects and keeps
-    // the results of a folder scan stable from run to run.
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int folded = a.compare(b, Qt::CaseInsensitive);
-        return folded != 0 ? folded < 0 : a < b;
-    });
+    QStringList names;
+    for (const FolderEntry& entry : contents.entries) {
+        if (MatchesWildcard(entry.name, pattern) && IsExistingFile(prefix + entry.name))
+            names.append(entry.name);
+    }
     return names;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "base/PathSeparator.h"
+
 #include <QString>
 #include <QStringList>
 
 // Path helpers and file-system probes. Paths are texts with the platform's separator ("/" here).
 // The text helpers accept any text; the probes never fail, every failure of the file system is
 // the answer false.
-
-QChar PathSeparator();
 
 // The text after the last separator; the whole path when there is none.
 QString GetFileName(const QString& path);
@@ -17,7 +17,7 @@ QString GetFolderPath(const QString& path);
 QString RemoveExtension(const QString& name);
 // Collapses doubled separators pair by pair from the left. A leading run of separators becomes one
 // separator on Linux (two on Windows, the network-path form).
-QString FixDoubleBackslashes(const QString& path);
+QString CollapseDoubledSeparators(const QString& path);
 
 // True for an existing folder (links are followed).
 bool IsExistingFolder(const QString& path);

@@ -261,10 +261,10 @@ void SplitRun::showProgress(int k, int n, std::int64_t bytesDone, std::int64_t b
 QString SplitRun::pieceFileName(const QString& path, const QString& base,
                                 std::int64_t number) const {
     QString stem;
-    if (in_.saveToOutputFolder())                                                     // [140]
-        stem = FixDoubleBackslashes(in_.outputFolderText() + PathSeparator() + base); // [142]
-    else if (in_.saveBesideInput())                                                   // [144]
-        stem = FixDoubleBackslashes(GetFolderPath(path) + PathSeparator() + base);    // [146]
+    if (in_.saveToOutputFolder())                                                        // [140]
+        stem = CollapseDoubledSeparators(in_.outputFolderText() + PathSeparator + base); // [142]
+    else if (in_.saveBesideInput())                                                      // [144]
+        stem = CollapseDoubledSeparators(GetFolderPath(path) + PathSeparator + base);    // [146]
     else
         return QString();
     return stem + QStringLiteral("_split") + QString::number(number) + QStringLiteral(".yml");

@@ -53,7 +53,7 @@ private:
 
     QStringList scan(const QStringList& folders, const FolderListing& listing) {
         QStringList list = folders;
-        GetSubDirectories2016(list, true, listing);
+        AppendSubFolders(list, true, listing);
         return list;
     }
 
@@ -77,28 +77,28 @@ private Q_SLOTS:
     void withoutSubFoldersLeavesTheListUnchanged() {
         QVERIFY(MakeTree(root_, {"a.yml"}));
         QStringList list{root_ + "/"};
-        GetSubDirectories2016(list, true);
+        AppendSubFolders(list, true);
         QCOMPARE(list, QStringList{root_ + "/"});
     }
 
     void levelByLevel() {
         QVERIFY(MakeTree(root_, {"A/B/D/", "A/C/"}));
         QStringList list{root_ + "/A/"};
-        GetSubDirectories2016(list, true);
+        AppendSubFolders(list, true);
         QCOMPARE(list, Under(root_, {"A/", "A/B/", "A/C/", "A/B/D/"}));
     }
 
     void levelByLevelOverSeveralStartFolders() {
         QVERIFY(MakeTree(root_, {"A/A1/A2/", "B/B1/", "B/b2/"}));
         QStringList list{root_ + "/A/", root_ + "/B/"};
-        GetSubDirectories2016(list, true);
+        AppendSubFolders(list, true);
         QCOMPARE(list, Under(root_, {"A/", "B/", "A/A1/", "B/B1/", "B/b2/", "A/A1/A2/"}));
     }
 
     void withoutRecursionOneLevelOnly() {
         QVERIFY(MakeTree(root_, {"A/B/D/", "A/C/"}));
         QStringList list{root_ + "/A/"};
-        GetSubDirectories2016(list, false);
+        AppendSubFolders(list, false);
         QCOMPARE(list, Under(root_, {"A/", "A/B/", "A/C/"}));
     }
 
@@ -126,7 +126,7 @@ private Q_SLOTS:
         QFETCH(bool, kept);
         QVERIFY(MakeTree(root_, {name + "/inner/", "sibling/"}));
         QStringList list{root_ + "/"};
-        GetSubDirectories2016(list, true);
+        AppendSubFolders(list, true);
         QCOMPARE(list.contains(root_ + "/" + name + "/"), kept);
         QCOMPARE(list.contains(root_ + "/" + name + "/inner/"), kept);
         QVERIFY(list.contains(root_ + "/sibling/"));
@@ -190,7 +190,7 @@ private Q_SLOTS:
         ScriptedListing listing;
         listing.attributeValues.insert("/", 22);
         QStringList list{"/"};
-        GetSubDirectories2016(list, false, listing);
+        AppendSubFolders(list, false, listing);
         QVERIFY2(list.contains("/tmp/"), qPrintable(list.join(", ")));
         QCOMPARE(list.first(), "/");
     }
@@ -273,7 +273,7 @@ private Q_SLOTS:
         }
         QVERIFY(QDir().mkpath(path + "/" + segment));
         QStringList list{root_ + "/"};
-        GetSubDirectories2016(list, true);
+        AppendSubFolders(list, true);
         QCOMPARE(list, expected);
     }
 
@@ -304,7 +304,7 @@ private Q_SLOTS:
             QVERIFY(QFile::link(root_ + "/" + parts[1], root_ + "/" + parts[0]));
         }
         QStringList list{root_ + "/A/"};
-        GetSubDirectories2016(list, true);
+        AppendSubFolders(list, true);
         QCOMPARE(list, Under(root_, expected));
     }
 
@@ -315,7 +315,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(
             this, [] { EndApplication(); }, Qt::QueuedConnection);
         QStringList list{root_ + "/A/"};
-        GetSubDirectories2016(list, true);
+        AppendSubFolders(list, true);
         ResetApplicationEndingForTesting();
         QCOMPARE(list, Under(root_, {"A/"}));
     }
@@ -326,7 +326,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(
             this, [&] { delivered = true; }, Qt::QueuedConnection);
         QStringList list{root_ + "/A/"};
-        GetSubDirectories2016(list, true);
+        AppendSubFolders(list, true);
         QVERIFY(delivered);
     }
 };

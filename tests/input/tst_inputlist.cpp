@@ -306,7 +306,7 @@ private Q_SLOTS:
 
         // Moves reach only the widget that accepted the enter, so the handler is called here.
         QDragMoveEvent move(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
-        list_->ListView1_OLEDragOver(&move);
+        list_->ListView1_DragOver(&move);
         QCOMPARE(move.isAccepted(), accepted);
         QCOMPARE(move.dropAction(), accepted ? move.proposedAction() : Qt::IgnoreAction);
         if (accepted) {
@@ -319,7 +319,7 @@ private Q_SLOTS:
         QMimeData data;
         data.setUrls({QUrl("https://example.org/a.yml")});
         QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, {});
-        list_->ListView1_OLEDragDrop(&drop);
+        list_->ListView1_DragDrop(&drop);
         QVERIFY(!drop.isAccepted());
         QCOMPARE(list_->entryCount(), 0);
     }

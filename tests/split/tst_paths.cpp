@@ -79,7 +79,7 @@ private Q_SLOTS:
         QCOMPARE(RemoveExtension(name), expected);
     }
 
-    void fixDoubleBackslashes_data() {
+    void collapseDoubledSeparators_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
         QTest::newRow("pair inside") << "/out//people"
@@ -107,10 +107,10 @@ private Q_SLOTS:
         QTest::newRow("empty") << ""
                                << "";
     }
-    void fixDoubleBackslashes() {
+    void collapseDoubledSeparators() {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(FixDoubleBackslashes(path), expected);
+        QCOMPARE(CollapseDoubledSeparators(path), expected);
     }
 
     void matchesWildcard_data() {
