@@ -2,6 +2,7 @@
 
 #include "Failure.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -52,15 +53,52 @@ qsizetype skipBlanks(const QString& text, qsizetype from) {
     return from;
 }
 
+// Whether a number text too large or too small for a double is below 1 in size (it underflowed
+// rather than overflowed): the place of its first significant digit, moved by its exponent.
+bool isBelowOne(const std::string& number) {
+    std::size_t i = number.front() == '-' ? 1 : 0;
+    long long place = 0; // digits before the point, or minus the zeros after it
+    bool seenPoint = false, seenDigit = false;
+    for (; i < number.size() && number[i] != 'e' && number[i] != 'E'; ++i) {
+        if (number[i] == '.') {
+            seenPoint = true;
+        } else if (!seenDigit && number[i] == '0') {
+            if (seenPoint)
+                --place;
+        } else {
+            seenDigit = true;
+            if (!seenPoint)
+                ++place;
+        }
+    }
+    if (!seenDigit)
+        return true;
+    long long exponent = 0;
+    if (i < number.size()) {
+        const bool negative = i + 1 < number.size() && number[i + 1] == '-';
+        for (std::size_t e = i + 1; e < number.size(); ++e) {
+            if (number[e] >= '0' && number[e] <= '9')
+                exponent = std::min(exponent * 10 + (number[e] - '0'), 1'000'000'000'000LL);
+        }
+        if (negative)
+            exponent = -exponent;
+    }
+    return place + exponent <= 0;
+}
+
 double valueOf(const QString& text, qsizetype from, qsizetype length) {
     std::string digits = text.mid(from, length).toStdString();
     if (!digits.empty() && digits.front() == '+')
         digits.erase(0, 1);
     double value = 0.0;
     const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (result.ec == std::errc::result_out_of_range)
-        return digits.front() == '-' ? -std::numeric_limits<double>::infinity()
-                                     : std::numeric_limits<double>::infinity();
+    if (result.ec == std::errc::result_out_of_range) {
+        const bool negative = digits.front() == '-';
+        if (isBelowOne(digits))
+            return negative ? -0.0 : 0.0;
+        return negative ? -std::numeric_limits<double>::infinity()
+                        : std::numeric_limits<double>::infinity();
+    }
     return value;
 }
 

@@ -91,10 +91,9 @@ bool PathExists(const QString& path) {
 }
 
 bool IsExistingFile(const QString& path) {
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
+    // Only a regular file, or a link to one: pipes, sockets and devices are never listed, since
+    // reading one could wait for ever or never end.
+    return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
 bool MatchesWildcard(const QString& name, const QString& pattern) {

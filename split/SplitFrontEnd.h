@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 
 // What a split run reads from its front end. The run calls each of these at the moment it needs
 // the value (the tag at every tag test, the output choice and folder for every piece), so a front
@@ -11,6 +12,9 @@ public:
 
     virtual int entryCount() const = 0;
     virtual QString entryText(int k) const = 0; // k from 1 to entryCount()
+    // Why entry k cannot be opened by its text, when the front end could not carry its name
+    // unchanged (a name that is not valid text); empty for every other entry.
+    virtual QString entryRefusal(int /*k*/) const { return QString(); }
     virtual QString outputFolderText() const = 0;
     virtual QString tagText() const = 0;
     virtual bool splitAtEachTag() const = 0;   // x is 1
@@ -37,6 +41,8 @@ public:
     virtual void setBusy(bool busy) = 0;
     virtual void showMessage(const QString& text) = 0;
     virtual void reportError(const StepError& error) = 0;
+    // A piece was written completely (or, in a dry run, would be): its path and size in bytes.
+    virtual void pieceFinished(const QString& /*path*/, std::int64_t /*bytes*/) {}
     // Lets the front end handle its pending events. Answers false when the front end is going
     // away (the window was closed), which ends the run at once.
     virtual bool yield() = 0;

@@ -2,24 +2,25 @@
 
 #include "LineReader.h"
 #include "Paths.h"
+#include "PieceClaims.h"
 #include "TextFile.h"
 #include "base/Failure.h"
 #include "base/NumberText.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
+#include <new>
 #include <optional>
 #include <string_view>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Inside a long piece the run lets its front end handle events at least this often.
 constexpr auto YieldInterval = std::chrono::milliseconds(50);
-// Lines between two looks at the clock.
+// The run looks at the clock after this many lines, or sooner after this many bytes read, so
+// that long lines cannot keep it from looking.
 constexpr int LinesPerClockCheck = 1024;
+constexpr std::int64_t BytesPerClockCheck = std::int64_t(1) << 20;
 
 // The failure of one input file: reported once, with the step it happened at, and the rest of
 // the file is left alone.
@@ -35,64 +36,87 @@ template <typename Unit> struct Texts;
 template <> struct Texts<char> {
     static constexpr std::string_view separator = "---";
     static constexpr std::string_view header = "---\r\n";
+    static constexpr std::string_view lineBreak = "\r\n";
 };
 template <> struct Texts<char16_t> {
     static constexpr std::u16string_view separator = u"---";
     static constexpr std::u16string_view header = u"---\r\n";
+    static constexpr std::u16string_view lineBreak = u"\r\n";
 };
 
 } // namespace
 
 class SplitRun::FileCutter {
 public:
-    FileCutter(SplitRun& run, const QString& path, int x, int k, int n)
-        : run_(run), path_(path), base_(RemoveExtension(GetFileName(path))), x_(x), k_(k), n_(n) {}
+    FileCutter(SplitRun& run, const QString& path, int x, int k, int n, PieceClaims& claims)
+        : run_(run), path_(path), base_(RemoveExtension(GetFileName(path))), x_(x), k_(k), n_(n),
+          claims_(claims) {}
 
     // Cuts one input file into its pieces. Throws FileFailure or RunAbandoned.
     void cut() {
-        std::optional<TextFileReader> reader;
         try {
-            reader.emplace(path_);
-        } catch (const Failure& failure) {
-            throw FileFailure{132, failure.description()};
+            std::optional<TextFileReader> reader;
+            try {
+                reader.emplace(path_);
+            } catch (const Failure& failure) {
+                throw FileFailure{132, failure.description()};
+            }
+            reader_ = &*reader;
+            claims_.beginInput(path_, reader->identity());
+            if (reader->format() == TextFormat::Unicode)
+                cutLines<char16_t>();
+            else
+                cutLines<char>();
+        } catch (const std::bad_alloc&) {
+            throw FileFailure{step_,
+                              QStringLiteral("Not enough memory to split \"%1\".").arg(path_)};
         }
-        reader_ = &*reader;
-        if (reader->format() == TextFormat::Unicode)
-            cutLines<char16_t>();
-        else
-            cutLines<char>();
     }
 
 private:
     template <typename Unit> void cutLines() {
         LineReader<Unit> lines(*reader_, run_.in_.tagText());
-        TextFileWriter<Unit> piece;
+        TextFileWriter<Unit> piece(*run_.pieces_);
         std::int64_t pieceNumber = 1;
         std::int64_t tagsInPiece = 0;
-        lastYield_ = Clock::now();
-        startPiece(piece, lines, pieceNumber);
+        lastYield_ = run_.now_();
+        startPiece(piece, lines, pieceNumber, false);
 
-        std::basic_string_view<Unit> line;
+        PaddedLine<Unit> line;
         bool isTagLine = false;
         int linesToClockCheck = LinesPerClockCheck;
-        while (nextLine(lines, line, isTagLine)) {
-            if (isTagLine) {
-                if (tagsInPiece == x_) {
-                    // This tag line opens the next piece.
-                    finishPiece(piece);
-                    ++pieceNumber;
-                    tagsInPiece = 0;
-                    startPiece(piece, lines, pieceNumber);
+        std::int64_t clockCheckAt = reader_->bytesHandled() + BytesPerClockCheck;
+        for (;;) {
+            const auto step = nextStep(lines, line, isTagLine);
+            if (step == LineReader<Unit>::Step::Line ||
+                step == LineReader<Unit>::Step::LongLineStart) {
+                if (isTagLine) {
+                    if (tagsInPiece == x_) {
+                        // This tag line opens the next piece, where it is judged again with the
+                        // tag read after the yield.
+                        finishPiece(piece);
+                        ++pieceNumber;
+                        tagsInPiece = 0;
+                        if (startPiece(piece, lines, pieceNumber, true))
+                            continue;
+                    }
+                    ++tagsInPiece;
                 }
-                ++tagsInPiece;
+                if (step == LineReader<Unit>::Step::Line && line.text() != Texts<Unit>::separator)
+                    writing([&] { piece.appendLine(line); });
+            } else if (step == LineReader<Unit>::Step::LongLinePart) {
+                writing([&] { piece.append(line.text()); });
+            } else if (step == LineReader<Unit>::Step::LongLineEnd) {
+                writing([&] { piece.append(Texts<Unit>::lineBreak); });
+            } else if (step == LineReader<Unit>::Step::End) {
+                break;
             }
-            if (line != Texts<Unit>::separator)
-                writeLine(piece, line);
-            if (--linesToClockCheck == 0) {
+            if (--linesToClockCheck == 0 || reader_->bytesHandled() >= clockCheckAt) {
                 linesToClockCheck = LinesPerClockCheck;
-                if (Clock::now() - lastYield_ >= YieldInterval) {
+                clockCheckAt = reader_->bytesHandled() + BytesPerClockCheck;
+                if (run_.now_() - lastYield_ >= YieldInterval) {
                     yield();
-                    lines.setTag(run_.in_.tagText());
+                    reading([&] { lines.setTag(run_.in_.tagText()); });
                 }
             }
         }
@@ -100,7 +124,8 @@ private:
     }
 
     template <typename Unit>
-    bool nextLine(LineReader<Unit>& lines, std::basic_string_view<Unit>& line, bool& isTagLine) {
+    typename LineReader<Unit>::Step nextStep(LineReader<Unit>& lines, PaddedLine<Unit>& line,
+                                             bool& isTagLine) {
         try {
             return lines.next(line, isTagLine);
         } catch (const Failure& failure) {
@@ -108,45 +133,84 @@ private:
         }
     }
 
-    template <typename Unit>
-    void startPiece(TextFileWriter<Unit>& piece, LineReader<Unit>& lines, std::int64_t number) {
-        yield();
-        lines.setTag(run_.in_.tagText());
-        const QString out = run_.pieceFileName(path_, base_, number);
-        if (out.isEmpty())
-            throw FileFailure{148, QStringLiteral("No output folder is chosen for the pieces of "
-                                                  "\"%1\".")
-                                       .arg(path_)};
+    template <typename Action> void reading(Action action) {
         try {
-            piece.start(out, reader_->identity());
+            action();
+        } catch (const Failure& failure) {
+            throw FileFailure{132, failure.description()};
+        }
+    }
+
+    template <typename Action> void writing(Action action) {
+        try {
+            action();
+        } catch (const Failure& failure) {
+            throw FileFailure{158, failure.description()};
+        }
+    }
+
+    // Yields, reads the tag and starts the next piece. With a line in hand (the tag line that
+    // opens this piece), answers whether the new tag judges it anew, which hands it out again.
+    template <typename Unit>
+    bool startPiece(TextFileWriter<Unit>& piece, LineReader<Unit>& lines, std::int64_t number,
+                    bool lineInHand) {
+        step_ = 148;
+        yield(); // [138]
+        const QString tag = run_.in_.tagText();
+        bool judgeAgain = false;
+        reading([&] {
+            if (lineInHand)
+                judgeAgain = lines.setTagAndJudgeAgain(tag);
+            else
+                lines.setTag(tag);
+        });
+        const QString out = pieceFileName(number); // [140]-[146]
+        try {
+            claims_.claim(piece.start(out, claims_)); // [148]
             piece.append(Texts<Unit>::header);
         } catch (const Failure& failure) {
             throw FileFailure{148, failure.description()};
         }
-    }
-
-    template <typename Unit>
-    void writeLine(TextFileWriter<Unit>& piece, std::basic_string_view<Unit> line) {
-        try {
-            piece.appendLine(line);
-        } catch (const Failure& failure) {
-            throw FileFailure{158, failure.description()};
-        }
+        pieceName_ = out;
+        step_ = 158;
+        return judgeAgain;
     }
 
     template <typename Unit> void finishPiece(TextFileWriter<Unit>& piece) {
-        try {
-            piece.finish();
-        } catch (const Failure& failure) {
-            throw FileFailure{158, failure.description()};
+        writing([&] { piece.finish(); });
+        run_.out_.pieceFinished(pieceName_, piece.pieceBytes());
+    }
+
+    // The piece's full name. A folder text that is empty names no folder (never the root).
+    QString pieceFileName(std::int64_t number) const {
+        QString stem;
+        if (run_.in_.saveToOutputFolder()) { // [140]
+            const QString folder = run_.in_.outputFolderText();
+            if (folder.isEmpty())
+                throw FileFailure{148, QStringLiteral("No output folder is chosen for the pieces "
+                                                      "of \"%1\".")
+                                           .arg(path_)};
+            stem = CollapseDoubledSeparators(folder + PathSeparator + base_); // [142]
+        } else if (run_.in_.saveBesideInput()) {                              // [144]
+            const QString folder = GetFolderPath(path_);
+            if (folder.isEmpty())
+                throw FileFailure{148, QStringLiteral("Cannot write the pieces of \"%1\" beside "
+                                                      "it: its folder is not known.")
+                                           .arg(path_)};
+            stem = CollapseDoubledSeparators(folder + PathSeparator + base_); // [146]
+        } else {
+            throw FileFailure{148, QStringLiteral("No output folder is chosen for the pieces of "
+                                                  "\"%1\".")
+                                       .arg(path_)};
         }
+        return stem + QStringLiteral("_split") + QString::number(number) + QStringLiteral(".yml");
     }
 
     void yield() {
-        run_.showProgress(k_, n_, reader_->bytesRead(), reader_->size());
+        run_.showProgress(k_, n_, reader_->position(), reader_->size());
         if (!run_.out_.yield())
             throw RunAbandoned{};
-        lastYield_ = Clock::now();
+        lastYield_ = run_.now_();
     }
 
     SplitRun& run_;
@@ -155,8 +219,11 @@ private:
     const int x_;
     const int k_;
     const int n_;
+    PieceClaims& claims_;
     TextFileReader* reader_ = nullptr;
     Clock::time_point lastYield_;
+    QString pieceName_;
+    int step_ = 132; // where an allocation failure is reported
 };
 
 SplitRun::SplitRun(const SplitInputs& inputs, SplitReporter& reporter)
@@ -213,14 +280,24 @@ std::optional<int> SplitRun::checkedX() {
 
 SplitOutcome SplitRun::splitEntries(int x) {
     const int n = in_.entryCount(); // [118]
+    PieceClaims claims(in_);
     bool abandoned = false;
     for (int k = 1; k <= n && !abandoned; ++k) {
         if (k > in_.entryCount()) { // [120]
-            out_.reportError({QStringLiteral("Entry %1 is no longer in the list.").arg(k), 120});
-            ++failedFiles_;
-            continue;
+            // The list was cut short while the run yielded: what is gone is not split.
+            const int left = n - k + 1;
+            out_.reportError(
+                {left == 1 ? QStringLiteral("1 listed file was not split: it was removed from "
+                                            "the list during the run.")
+                           : QStringLiteral("%1 listed files were not split: they were removed "
+                                            "from the list during the run.")
+                                 .arg(left),
+                 120});
+            failedFiles_ += left;
+            break;
         }
         const QString path = in_.entryText(k);
+        const QString refusal = in_.entryRefusal(k);
         showProgress(k, n, 0, 1);                                                  // [122]
         out_.setProgressText(SplitMessages::ProcessingPrefix + GetFileName(path)); // [124]
         if (!out_.yield()) {                                                       // [126]
@@ -229,7 +306,9 @@ SplitOutcome SplitRun::splitEntries(int x) {
         }
         out_.setBusy(true); // [128]
         try {
-            FileCutter(*this, path, x, k, n).cut(); // [130]-[182]
+            if (!refusal.isEmpty())
+                throw FileFailure{132, refusal};
+            FileCutter(*this, path, x, k, n, claims).cut(); // [130]-[182]
         } catch (const FileFailure& failure) {
             out_.reportError({failure.description, failure.line});
             ++failedFiles_;
@@ -256,16 +335,4 @@ void SplitRun::showProgress(int k, int n, std::int64_t bytesDone, std::int64_t b
         progress_ = percent;
         out_.setProgress(percent);
     }
-}
-
-QString SplitRun::pieceFileName(const QString& path, const QString& base,
-                                std::int64_t number) const {
-    QString stem;
-    if (in_.saveToOutputFolder())                                                        // [140]
-        stem = CollapseDoubledSeparators(in_.outputFolderText() + PathSeparator + base); // [142]
-    else if (in_.saveBesideInput())                                                      // [144]
-        stem = CollapseDoubledSeparators(GetFolderPath(path) + PathSeparator + base);    // [146]
-    else
-        return QString();
-    return stem + QStringLiteral("_split") + QString::number(number) + QStringLiteral(".yml");
 }

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "DiskPieceFiles.h"
 #include "SplitFrontEnd.h"
 
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <optional>
+
+class PieceClaims;
 
 // The messages of a split run, shared by both front ends.
 namespace SplitMessages {
@@ -31,11 +35,20 @@ enum class SplitOutcome {
 // in progress (a front end that yields to its event loop can be asked to start again).
 class SplitRun {
 public:
+    using Clock = std::chrono::steady_clock;
+    using ClockReader = Clock::time_point (*)();
+
     SplitRun(const SplitInputs& inputs, SplitReporter& reporter);
+
+    // Where the pieces go: files on disk unless told otherwise (a dry run, a test).
+    void setPieceFiles(PieceFiles& pieces) { pieces_ = &pieces; }
+    // The clock that tells when to let the front end handle its events.
+    void setClock(ClockReader now) { now_ = now; }
 
     SplitOutcome run();
     bool isSplitting() const { return splitting_; }
-    // Input files of the last run that were not split completely (unreadable, or a piece failed).
+    // Listed files of the last run that were not split completely (unreadable, a piece failed,
+    // or removed from the list before the run reached them).
     std::int64_t failedFiles() const { return failedFiles_; }
 
 private:
@@ -44,10 +57,12 @@ private:
     std::optional<int> checkedX();
     SplitOutcome splitEntries(int x);
     void showProgress(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal);
-    QString pieceFileName(const QString& path, const QString& base, std::int64_t number) const;
 
     const SplitInputs& in_;
     SplitReporter& out_;
+    DiskPieceFiles disk_;
+    PieceFiles* pieces_ = &disk_;
+    ClockReader now_ = &Clock::now;
     bool splitting_ = false;
     std::int64_t failedFiles_ = 0;
     int progress_ = 0;

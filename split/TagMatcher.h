@@ -47,6 +47,9 @@ public:
 
     // Which colons the line reader needs to show the matcher.
     const TagEnd<Unit>& end() const { return end_; }
+    // The most units the tag can take in a line: a character is up to four bytes of UTF-8 or
+    // two units of UTF-16.
+    std::size_t maxUnits() const { return folded_.size() * (sizeof(Unit) == 1 ? 4 : 2); }
 
     // Whether the text just before `colon`, and after the line's `start`, is the tag.
     bool endsWithTag(const Unit* start, const Unit* colon) const {
@@ -154,11 +157,16 @@ private:
             }
             const auto first = static_cast<unsigned char>(*lead);
             const int length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 0;
-            if (length != continuation + 1)
+            if (length != continuation + 1 || first > 0xF4)
                 return 0x110000 + last;
             char32_t c = first & (0x7F >> length);
             for (const Unit* p = lead + 1; p <= at; ++p)
                 c = (c << 6) | (static_cast<unsigned char>(*p) & 0x3F);
+            // Overlong forms, surrogates and values past U+10FFFF spell no character: "\xC1\xB3"
+            // is not an "s".
+            static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+            if (c < Smallest[length] || (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+                return 0x110000 + last;
             at = lead;
             return c;
         } else {

@@ -2,17 +2,18 @@
 
 #include "base/Failure.h"
 
-#include <QFileInfo>
+#include <QFile>
 #include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <QFileInfo>
 #endif
 
 namespace {
@@ -20,9 +21,13 @@ namespace {
 constexpr std::size_t BlockBytes = 1 << 17;
 constexpr char16_t ReplacementCharacter = 0xFFFD;
 
-QString failure(const char* operation, const QString& path, const QFile& file) {
+QString systemFailure(const char* operation, const QString& path, int error) {
     return QStringLiteral("Cannot %1 \"%2\": %3")
-        .arg(QLatin1String(operation), path, file.errorString());
+        .arg(QLatin1String(operation), path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+QString notRegularFailure(const QString& path) {
+    return QStringLiteral("Cannot read \"%1\": it is not a regular file.").arg(path);
 }
 
 struct Mark {
@@ -32,7 +37,7 @@ struct Mark {
 
 // The byte-order mark tests, in the order that decides between overlapping marks (FF FE 00 00 is
 // UTF-32 before it is UTF-16).
-Mark markOf(const unsigned char* b, qint64 length) {
+Mark markOf(const unsigned char* b, std::size_t length) {
     if (length >= 4 && b[0] == 0xFF && b[1] == 0xFE && b[2] == 0x00 && b[3] == 0x00)
         return {InputEncoding::Utf32LE, 4};
     if (length >= 4 && b[0] == 0x00 && b[1] == 0x00 && b[2] == 0xFE && b[3] == 0xFF)
@@ -44,22 +49,6 @@ Mark markOf(const unsigned char* b, qint64 length) {
     if (length >= 2 && b[0] == 0xFE && b[1] == 0xFF)
         return {InputEncoding::Utf16BE, 2};
     return {InputEncoding::Ansi, 0};
-}
-
-Mark readMark(QFile& file, const QString& path) {
-    unsigned char first[4] = {0, 0, 0, 0};
-    const qint64 got = file.read(reinterpret_cast<char*>(first), sizeof first);
-    if (got < 0)
-        throw Failure(failure("read", path, file));
-    return markOf(first, got);
-}
-
-void openForReading(QFile& file, const QString& path) {
-    if (path.isEmpty())
-        throw Failure(QStringLiteral("Cannot open \"\": no file name was given"));
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Failure(failure("open", path, file));
 }
 
 char16_t utf16Unit(const unsigned char* b, bool bigEndian) {
@@ -85,6 +74,10 @@ std::size_t putCodePoint(char32_t c, char16_t* dest) {
     return 1;
 }
 
+bool isWide(InputEncoding encoding) {
+    return encoding == InputEncoding::Utf32LE || encoding == InputEncoding::Utf32BE;
+}
+
 } // namespace
 
 TextFormat FormatFor(InputEncoding encoding) {
@@ -93,36 +86,113 @@ TextFormat FormatFor(InputEncoding encoding) {
                : TextFormat::Unicode;
 }
 
-InputEncoding DetectTextFormat(const QString& path) {
-    QFile file;
-    openForReading(file, path);
-    return readMark(file, path).encoding;
-}
+#ifdef Q_OS_UNIX
 
 TextFileReader::TextFileReader(const QString& path) : path_(path) {
-    openForReading(file_, path);
-    size_ = file_.size();
-    identity_.path = path;
-#ifdef Q_OS_UNIX
+    if (path.isEmpty())
+        throw Failure(QStringLiteral("Cannot open \"\": no file name was given"));
+    const QByteArray name = QFile::encodeName(path);
+    // A pipe would make open() wait for a writer and a device never ends: look before opening,
+    // open without waiting, and look again at what was opened in case the name changed between.
     struct stat status;
-    if (::fstat(file_.handle(), &status) == 0) {
-        identity_.device = status.st_dev;
-        identity_.inode = status.st_ino;
+    if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+        throw Failure(notRegularFailure(path));
+    descriptor_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor_ < 0)
+        throw Failure(systemFailure("open", path, errno));
+    if (::fstat(descriptor_, &status) != 0)
+        throw Failure(systemFailure("open", path, errno));
+    if (!S_ISREG(status.st_mode))
+        throw Failure(notRegularFailure(path));
+    identity_ = {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
+    size_ = status.st_size;
+
+    unsigned char first[4] = {0, 0, 0, 0};
+    std::size_t got = 0;
+    while (got < sizeof first) {
+        const std::size_t part = readRaw(reinterpret_cast<char*>(first) + got, sizeof first - got);
+        if (part == 0)
+            break;
+        got += part;
     }
-#endif
-    const Mark mark = readMark(file_, path);
+    const Mark mark = markOf(first, got);
     encoding_ = mark.encoding;
-    if (!file_.seek(mark.length))
-        throw Failure(failure("read", path, file_));
-    bytesRead_ = mark.length;
+    seek(mark.length);
 }
+
+TextFileReader::~TextFileReader() {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+}
+
+std::size_t TextFileReader::readRaw(char* dest, std::size_t capacity) {
+    ssize_t got;
+    do
+        got = ::read(descriptor_, dest, capacity);
+    while (got < 0 && errno == EINTR);
+    if (got < 0)
+        throw Failure(systemFailure("read", path_, errno));
+    if (got == 0 && offset_ < size_)
+        failChanged();
+    offset_ += got;
+    bytesHandled_ += got;
+    return std::size_t(got);
+}
+
+void TextFileReader::seek(std::int64_t position) {
+    if (::lseek(descriptor_, off_t(position), SEEK_SET) < 0)
+        throw Failure(systemFailure("read", path_, errno));
+    offset_ = position;
+    rawPending_ = 0;
+    missing_ = 0;
+}
+
+#else
+
+TextFileReader::TextFileReader(const QString& path) : path_(path) {
+    if (path.isEmpty())
+        throw Failure(QStringLiteral("Cannot open \"\": no file name was given"));
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw Failure(notRegularFailure(path));
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(path, file_.errorString()));
+    identity_ = IdentityOf(path).value_or(FileIdentity{});
+    size_ = file_.size();
+    unsigned char first[4] = {0, 0, 0, 0};
+    const std::size_t got = readRaw(reinterpret_cast<char*>(first), sizeof first);
+    const Mark mark = markOf(first, got);
+    encoding_ = mark.encoding;
+    seek(mark.length);
+}
+
+TextFileReader::~TextFileReader() = default;
 
 std::size_t TextFileReader::readRaw(char* dest, std::size_t capacity) {
     const qint64 got = file_.read(dest, qint64(capacity));
     if (got < 0)
-        throw Failure(failure("read", path_, file_));
-    bytesRead_ += got;
+        throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path_, file_.errorString()));
+    if (got == 0 && offset_ < size_)
+        failChanged();
+    offset_ += got;
+    bytesHandled_ += got;
     return std::size_t(got);
+}
+
+void TextFileReader::seek(std::int64_t position) {
+    if (!file_.seek(position))
+        throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path_, file_.errorString()));
+    offset_ = position;
+    rawPending_ = 0;
+    missing_ = 0;
+}
+
+#endif
+
+void TextFileReader::failChanged() const {
+    throw Failure(
+        QStringLiteral("Cannot read \"%1\" to its end: it changed while being read.").arg(path_));
 }
 
 std::size_t TextFileReader::read(char* dest, std::size_t capacity) {
@@ -130,7 +200,7 @@ std::size_t TextFileReader::read(char* dest, std::size_t capacity) {
 }
 
 std::size_t TextFileReader::read(char16_t* dest, std::size_t capacity) {
-    const bool wide = encoding_ == InputEncoding::Utf32LE || encoding_ == InputEncoding::Utf32BE;
+    const bool wide = isWide(encoding_);
     const bool bigEndian =
         encoding_ == InputEncoding::Utf16BE || encoding_ == InputEncoding::Utf32BE;
     const std::size_t unitBytes = wide ? 4 : 2;
@@ -138,7 +208,8 @@ std::size_t TextFileReader::read(char16_t* dest, std::size_t capacity) {
     const std::size_t wantBytes = std::max<std::size_t>(wide ? capacity / 2 * 4 : capacity * 2, 4);
     if (rawCapacity_ < wantBytes + unitBytes) {
         auto grown = std::make_unique_for_overwrite<char[]>(wantBytes + unitBytes);
-        std::memcpy(grown.get(), raw_.get(), rawPending_);
+        if (rawPending_ > 0)
+            std::memcpy(grown.get(), raw_.get(), rawPending_);
         raw_ = std::move(grown);
         rawCapacity_ = wantBytes + unitBytes;
     }
@@ -154,6 +225,7 @@ std::size_t TextFileReader::read(char16_t* dest, std::size_t capacity) {
         rawPending_ = 0;
         if (available == 0)
             return 0;
+        missing_ = std::int64_t(unitBytes - available);
         dest[0] = ReplacementCharacter;
         return 1;
     }
@@ -171,140 +243,58 @@ std::size_t TextFileReader::read(char16_t* dest, std::size_t capacity) {
             dest[units++] = utf16Unit(bytes + i, bigEndian);
     }
     rawPending_ = available - whole;
-    std::memmove(raw_.get(), raw_.get() + whole, rawPending_);
+    if (rawPending_ > 0)
+        std::memmove(raw_.get(), raw_.get() + whole, rawPending_);
     return units;
 }
 
-namespace {
-
-QString systemFailure(const char* operation, const QString& path) {
-    return QStringLiteral("Cannot %1 \"%2\": %3")
-        .arg(QLatin1String(operation), path, QString::fromLocal8Bit(std::strerror(errno)));
+std::int64_t TextFileReader::bytesOf(const char16_t* text, std::size_t units) const {
+    if (!isWide(encoding_))
+        return std::int64_t(units) * 2;
+    // Four bytes make one code point, which is one unit or a surrogate pair; decoding makes no
+    // other surrogates.
+    std::size_t pairs = 0;
+    for (std::size_t i = 0; i < units; ++i)
+        pairs += text[i] >= 0xD800 && text[i] <= 0xDBFF;
+    return std::int64_t(units - pairs) * 4;
 }
 
-QString inputFailure(const QString& path) {
-    return QStringLiteral("Cannot write \"%1\": it is the input file being split.").arg(path);
-}
-
-} // namespace
-
-OutputFile::~OutputFile() {
-    if (isOpen())
-        close();
-}
-
-#ifdef Q_OS_UNIX
-
-void OutputFile::open(const QString& path, const FileIdentity& input) {
-    path_ = path;
-    const QByteArray name = QFile::encodeName(path);
-    // A new file cannot be the input; only an existing one needs a look before it is emptied.
-    descriptor_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (descriptor_ < 0 && errno == EEXIST) {
-        struct stat status;
-        if (::stat(name.constData(), &status) == 0 && status.st_dev == input.device &&
-            status.st_ino == input.inode)
-            throw Failure(inputFailure(path));
-        descriptor_ = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    }
-    if (descriptor_ < 0)
-        throw Failure(systemFailure("create", path));
-}
-
-void OutputFile::write(const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor_, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            if (written == 0)
-                errno = ENOSPC;
-            const QString reason = systemFailure("write", path_);
-            close();
-            throw Failure(reason);
-        }
-        data += written;
-        size -= std::size_t(written);
-    }
-}
-
-void OutputFile::close() {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-    descriptor_ = -1;
-}
-
-bool OutputFile::isOpen() const {
-    return descriptor_ >= 0;
-}
-
-#else
-
-void OutputFile::open(const QString& path, const FileIdentity& input) {
-    path_ = path;
-    std::error_code error;
-    if (std::filesystem::equivalent(std::filesystem::path(path.toStdU16String()),
-                                    std::filesystem::path(input.path.toStdU16String()), error))
-        throw Failure(inputFailure(path));
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw Failure(failure("create", path, file_));
-}
-
-void OutputFile::write(const char* data, std::size_t size) {
-    while (size > 0) {
-        const qint64 written = file_.write(data, qint64(size));
-        if (written <= 0) {
-            const QString reason = failure("write", path_, file_);
-            close();
-            throw Failure(reason);
-        }
-        data += written;
-        size -= std::size_t(written);
-    }
-}
-
-void OutputFile::close() {
-    file_.close();
-}
-
-bool OutputFile::isOpen() const {
-    return file_.isOpen();
-}
-
-#endif
-
-// The buffer keeps LineSlack bytes behind its capacity for the fixed-size copies of appendLine.
 template <typename Unit>
-TextFileWriter<Unit>::TextFileWriter()
-    : buffer_(std::make_unique_for_overwrite<Unit[]>((BlockBytes + LineSlack) / sizeof(Unit))),
+TextFileWriter<Unit>::TextFileWriter(PieceFiles& files)
+    : files_(files),
+      buffer_(std::make_unique_for_overwrite<Unit[]>((BlockBytes + ShortLine) / sizeof(Unit))),
       capacity_(BlockBytes / sizeof(Unit)) {}
 
 template <typename Unit> TextFileWriter<Unit>::~TextFileWriter() {
-    if (file_.isOpen()) {
-        try {
-            flush();
-        } catch (const Failure&) {
-            // Only reached while another failure is being handled; that one gets reported.
-        }
+    if (!open_)
+        return;
+    try {
+        flush();
+    } catch (const Failure&) {
+        // Another failure is being handled; that one gets reported.
     }
+    files_.abandon();
 }
 
 template <typename Unit>
-void TextFileWriter<Unit>::start(const QString& path, const FileIdentity& input) {
-    if (file_.isOpen())
+FileIdentity TextFileWriter<Unit>::start(const QString& path, PieceCheck& check) {
+    if (open_)
         finish();
     used_ = 0;
-    file_.open(path, input);
+    written_ = 0;
+    const FileIdentity identity = files_.start(path, check);
+    open_ = true;
     if constexpr (std::is_same_v<Unit, char16_t>)
         append(u"\uFEFF");
+    return identity;
 }
 
 template <typename Unit> void TextFileWriter<Unit>::finish() {
-    if (!file_.isOpen())
+    if (!open_)
         return;
     flush();
-    file_.close();
+    open_ = false;
+    files_.finish();
 }
 
 template <typename Unit> void TextFileWriter<Unit>::appendLarge(std::basic_string_view<Unit> text) {
@@ -328,7 +318,14 @@ template <typename Unit> void TextFileWriter<Unit>::flush() {
     }
     const std::size_t size = used_ * sizeof(Unit);
     used_ = 0;
-    file_.write(reinterpret_cast<const char*>(buffer_.get()), size);
+    written_ += std::int64_t(size);
+    try {
+        files_.write(reinterpret_cast<const char*>(buffer_.get()), size);
+    } catch (...) {
+        open_ = false;
+        files_.abandon();
+        throw;
+    }
 }
 
 template class TextFileWriter<char>;

@@ -1,11 +1,18 @@
 #pragma once
 
-#include <QFile>
+#include "FileIdentity.h"
+#include "PieceFiles.h"
+
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
+
+#ifndef Q_OS_UNIX
+#include <QFile>
+#endif
 
 // Text file access for the split run. An input's first bytes (its byte-order mark) decide how it
 // is decoded, and the pieces cut from it are written in the matching format:
@@ -22,82 +29,101 @@ enum class TextFormat { Ansi, Unicode };
 
 TextFormat FormatFor(InputEncoding encoding);
 
-// Reads the first bytes of the file. Throws Failure when it cannot be opened or read.
-InputEncoding DetectTextFormat(const QString& path);
-
-// Where a file lives on its device: how a piece is told apart from the input it is cut from, even
-// when a link or another name leads to the same file.
-struct FileIdentity {
-    std::uint64_t device = 0;
-    std::uint64_t inode = 0;
-    QString path; // for systems without inode numbers
-};
-
 // Reads an input file block by block after its byte-order mark, as bytes (Ansi format) or as
-// UTF-16 code units (Unicode format).
+// UTF-16 code units (Unicode format). Only a regular file is read: opening never waits, so a
+// pipe or a device is refused instead of freezing the run. Because the input is a regular file,
+// the reader can go back to a place it has read and read from there again.
 class TextFileReader {
 public:
     // Opens the file and reads its mark. Throws Failure naming the file and the reason.
     explicit TextFileReader(const QString& path);
+    TextFileReader(const TextFileReader&) = delete;
+    TextFileReader& operator=(const TextFileReader&) = delete;
+    ~TextFileReader();
 
     InputEncoding encoding() const { return encoding_; }
     TextFormat format() const { return FormatFor(encoding_); }
-    std::int64_t size() const { return size_; }
-    std::int64_t bytesRead() const { return bytesRead_; }
+    const QString& path() const { return path_; }
     const FileIdentity& identity() const { return identity_; }
+    std::int64_t size() const { return size_; }
+    // Where in the file the next unit of text starts.
+    std::int64_t position() const { return offset_ - std::int64_t(rawPending_) + missing_; }
+    // Every byte read so far, counting again what was read again: the work done.
+    std::int64_t bytesHandled() const { return bytesHandled_; }
 
     // Reads up to `capacity` units into `dest` and answers how many; 0 at the end of the file.
-    // Throws Failure when reading fails. Bytes for the Ansi format, UTF-16 for Unicode.
+    // Throws Failure when reading fails, or when the file ends before the size it had when it was
+    // opened. Bytes for the Ansi format, UTF-16 for Unicode.
     std::size_t read(char* dest, std::size_t capacity);
     std::size_t read(char16_t* dest, std::size_t capacity);
+
+    // The bytes that units of text, just read and still whole, took in the file.
+    std::int64_t bytesOf(const char*, std::size_t units) const { return std::int64_t(units); }
+    std::int64_t bytesOf(const char16_t* text, std::size_t units) const;
+    // Goes back to a position answered by position(), minus the bytes of text read since.
+    void seek(std::int64_t position);
+
+    // The file no longer holds what was read from it.
+    [[noreturn]] void failChanged() const;
 
 private:
     std::size_t readRaw(char* dest, std::size_t capacity);
 
-    QString path_;
-    QFile file_;
-    InputEncoding encoding_ = InputEncoding::Ansi;
-    std::int64_t size_ = 0;
-    std::int64_t bytesRead_ = 0;
-    FileIdentity identity_;
-    // Raw bytes of the Unicode encodings waiting to be decoded; a unit can straddle two blocks.
-    std::unique_ptr<char[]> raw_;
-    std::size_t rawCapacity_ = 0;
-    std::size_t rawPending_ = 0;
-};
-
-// An output file opened for writing from its start: created, or emptied when it exists, but never
-// when it is the input file. Every failure throws Failure naming the file and the reason.
-class OutputFile {
-public:
-    OutputFile() = default;
-    OutputFile(const OutputFile&) = delete;
-    OutputFile& operator=(const OutputFile&) = delete;
-    ~OutputFile();
-
-    void open(const QString& path, const FileIdentity& input);
-    void write(const char* data, std::size_t size);
-    void close();
-    bool isOpen() const;
-
-private:
     QString path_;
 #ifdef Q_OS_UNIX
     int descriptor_ = -1;
 #else
     QFile file_;
 #endif
+    InputEncoding encoding_ = InputEncoding::Ansi;
+    FileIdentity identity_;
+    std::int64_t size_ = 0;
+    std::int64_t offset_ = 0; // where the next raw read starts
+    std::int64_t bytesHandled_ = 0;
+    // Raw bytes of the Unicode encodings waiting to be decoded; a unit can straddle two blocks.
+    std::unique_ptr<char[]> raw_;
+    std::size_t rawCapacity_ = 0;
+    std::size_t rawPending_ = 0;
+    // The bytes a unit cut short by the end of the file lacks; it is read as one whole unit.
+    std::int64_t missing_ = 0;
 };
 
-// Writes one piece file in a given format: started anew, the mark FF FE first in the Unicode
-// format, then text collected in a large buffer and written in blocks.
+template <typename Unit> class LineReader;
+template <typename Unit> class TextFileWriter;
+
+// A line as the line reader hands it out: a view into the reader's buffer, behind which more
+// bytes can always be read. Only the line reader makes such lines and only the writer relies on
+// that room, to move a short line to its piece in one copy of fixed size.
+template <typename Unit> class PaddedLine {
+public:
+    PaddedLine() = default;
+    std::basic_string_view<Unit> text() const { return text_; }
+
+private:
+    friend class LineReader<Unit>;
+    friend class TextFileWriter<Unit>;
+
+    // Bytes that can be read past the end of the text.
+    static constexpr std::size_t Slack = 64;
+
+    explicit PaddedLine(std::basic_string_view<Unit> text) : text_(text) {}
+
+    std::basic_string_view<Unit> text_;
+};
+
+// Writes one piece at a time through PieceFiles in a given format: started anew, the mark FF FE
+// first in the Unicode format, then text collected in a large buffer and written in blocks.
 template <typename Unit> class TextFileWriter {
 public:
-    TextFileWriter();
+    explicit TextFileWriter(PieceFiles& files);
+    TextFileWriter(const TextFileWriter&) = delete;
+    TextFileWriter& operator=(const TextFileWriter&) = delete;
+    // Writes what is buffered, quietly: reached only when a failure ends the file, and what was
+    // cut before it stays in its piece.
     ~TextFileWriter();
 
-    // Starts the piece file at path, refusing the input file itself.
-    void start(const QString& path, const FileIdentity& input);
+    // Starts the piece at path; `check` decides over a file that already stands there.
+    FileIdentity start(const QString& path, PieceCheck& check);
     void append(std::basic_string_view<Unit> text) {
         if (text.size() > capacity_ - used_)
             appendLarge(text);
@@ -106,15 +132,10 @@ public:
             used_ += text.size();
         }
     }
-    // Bytes that can be read past the end of a text given to appendLine.
-    static constexpr std::size_t LineSlack = 64;
-    // Lines of up to this many bytes, most lines of a YAML file, move in one fixed-size copy.
-    static constexpr std::size_t ShortLine = 32;
-
-    // Appends the text and CR LF. LineSlack bytes past the text's end must be readable (the line
-    // reader keeps that room), so a short line moves in one copy of fixed size, without a call
-    // and without a branch on its length.
-    void appendLine(std::basic_string_view<Unit> text) {
+    // Appends the line and CR LF. A short line moves in one copy of fixed size, without a call
+    // and without a branch on its length, reading into the room behind it.
+    void appendLine(const PaddedLine<Unit>& line) {
+        const std::basic_string_view<Unit> text = line.text();
         const std::size_t bytes = text.size() * sizeof(Unit);
         if (text.size() + 2 > capacity_ - used_)
             return appendLarge(text), appendLarge(std::basic_string_view<Unit>(LineBreak, 2));
@@ -128,20 +149,26 @@ public:
         at[1] = Unit('\n');
         used_ += text.size() + 2;
     }
-    // Writes what is buffered and closes the file.
+    // Writes what is buffered and ends the piece.
     void finish();
-    bool isOpen() const { return file_.isOpen(); }
+    // The bytes of the piece in work, or of the last one finished.
+    std::int64_t pieceBytes() const { return written_ + std::int64_t(used_ * sizeof(Unit)); }
 
 private:
     static constexpr Unit LineBreak[] = {Unit('\r'), Unit('\n')};
+    // Lines of up to this many bytes, most lines of a YAML file, move in one fixed-size copy.
+    static constexpr std::size_t ShortLine = 32;
+    static_assert(ShortLine <= PaddedLine<Unit>::Slack);
 
     void appendLarge(std::basic_string_view<Unit> text);
     void flush();
 
-    OutputFile file_;
+    PieceFiles& files_;
+    bool open_ = false;
     std::unique_ptr<Unit[]> buffer_;
     std::size_t capacity_;
     std::size_t used_ = 0;
+    std::int64_t written_ = 0;
 };
 
 extern template class TextFileWriter<char>;

@@ -240,8 +240,8 @@ private Q_SLOTS:
                  qPrintable(shown[0].text));
     }
 
-    // Inputs of one name at three levels write the same piece files: what each piece holds at the
-    // end shows which input was split last.
+    // Inputs of one name at three levels would write the same piece files: the first one listed
+    // keeps its pieces, and each later one is reported instead of writing over them.
     void splitRunAfterAFolderAddFollowsTheList() {
         QVERIFY(MakeTree(root(), {"A/B/D/", "out/"}));
         QVERIFY(writeFile(root() + "/A/x.yml", "firstName: A1\nfirstName: A2\nfirstName: A3\n"));
@@ -255,11 +255,15 @@ private Q_SLOTS:
         form_->Text1->setText(root() + "/out/");
         QTest::mouseClick(form_->PushButton10, Qt::LeftButton);
 
-        QVERIFY(readFile(root() + "/out/x_split1.yml").contains("D1"));
-        QVERIFY(readFile(root() + "/out/x_split2.yml").contains("B2"));
+        QVERIFY(readFile(root() + "/out/x_split1.yml").contains("A1"));
         QVERIFY(readFile(root() + "/out/x_split3.yml").contains("A3"));
+        QStringList clashes;
         for (const Shown& shown : DialogsForTesting::takeShown())
-            QVERIFY2(shown.kind != Shown::ErrorBox, qPrintable(shown.text));
+            if (shown.kind == Shown::ErrorBox)
+                clashes.append(shown.text);
+        QCOMPARE(clashes.size(), 2);
+        QVERIFY2(clashes[0].contains(root() + "/A/B/x.yml"), qPrintable(clashes[0]));
+        QVERIFY2(clashes[1].contains(root() + "/A/B/D/x.yml"), qPrintable(clashes[1]));
     }
 };
 

@@ -3,7 +3,6 @@
 #include "split/SplitFrontEnd.h"
 
 #include <QStringList>
-
 #include <functional>
 #include <vector>
 
@@ -24,6 +23,7 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
     std::vector<bool> busy;
     QStringList messages;
     std::vector<StepError> errors;
+    QStringList finishedPieces; // as "path size"
     int yields = 0;
     // Runs at every yield, like the window's pending events; answers whether to go on.
     std::function<bool()> onYield;
@@ -43,6 +43,9 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
     void setBusy(bool on) override { busy.push_back(on); }
     void showMessage(const QString& text) override { messages.append(text); }
     void reportError(const StepError& error) override { errors.push_back(error); }
+    void pieceFinished(const QString& path, std::int64_t bytes) override {
+        finishedPieces.append(path + " " + QString::number(bytes));
+    }
     bool yield() override {
         ++yields;
         return onYield ? onYield() : true;

@@ -1,6 +1,7 @@
 // The split run through a fake front end: the cut rule, the checks, the encodings, the naming and
 // how failures are reported.
 
+#include "FailingPieceFiles.h"
 #include "FakeFrontEnd.h"
 #include "TestFiles.h"
 #include "split/SplitRun.h"
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 namespace {
 
@@ -415,11 +417,13 @@ private Q_SLOTS:
     // A piece that cannot be written is reported once for its file, with the step it failed at;
     // the rest of that file is left alone and the next file is split.
     void writeFailuresAreReportedOncePerFile_data() {
-        QTest::addColumn<QString>("obstacle"); // what stands where piece 1 would be written
+        QTest::addColumn<QString>("obstacle"); // what makes piece 1 fail
         QTest::addColumn<int>("line");
         QTest::newRow("piece cannot be created") << "folder" << 148;
-        QTest::newRow("disk full while writing") << "full" << 158;
-        QTest::newRow("piece is the input itself") << "input" << 148;
+        QTest::newRow("disk full while writing") << "write" << 158;
+        QTest::newRow("a lost write reported by close") << "close" << 158;
+        QTest::newRow("piece is a link to the input") << "link" << 148;
+        QTest::newRow("piece is the input under another name") << "hard link" << 148;
     }
 
     void writeFailuresAreReportedOncePerFile() {
@@ -435,21 +439,26 @@ private Q_SLOTS:
         const QString first = root.path() + "/w_split1.yml";
         if (obstacle == "folder")
             QVERIFY(QDir().mkdir(first));
-        else if (obstacle == "full")
-            QVERIFY(QFile::link("/dev/full", first));
-        else
+        else if (obstacle == "link")
             QVERIFY(QFile::link(input, first));
+        else if (obstacle == "hard link")
+            QCOMPARE(::link(QFile::encodeName(input), QFile::encodeName(first)), 0);
+        FailingPieceFiles failing(obstacle == "close" ? FailingPieceFiles::Failing::Close
+                                                      : FailingPieceFiles::Failing::Write,
+                                  obstacle == "write" || obstacle == "close" ? 1 : 0);
 
         FakeFrontEnd front;
         front.entries = {input, root.path() + "/ok.yml"};
         front.everyXthTag("19999");
         SplitRun run(front, front);
+        run.setPieceFiles(failing);
         QCOMPARE(run.run(), SplitOutcome::Finished);
         QCOMPARE(front.errors.size(), std::size_t(1));
         QCOMPARE(front.errors[0].line, line);
         QVERIFY2(front.errors[0].description.contains(first),
                  qPrintable(front.errors[0].description));
         QVERIFY(!QFile::exists(root.path() + "/w_split2.yml"));
+        QCOMPARE(failing.started(), 2); // the failing file's first piece, and ok.yml's
         QCOMPARE(readFile(input), content);
         QCOMPARE(readFile(root.path() + "/ok_split1.yml"), piece({"firstName: a"}));
         QCOMPARE(front.messages, QStringList{SplitMessages::Done});
@@ -483,8 +492,9 @@ private Q_SLOTS:
         QCOMPARE(front.progressTexts.count("Processing: e.yml"), 1);
     }
 
-    // A tag changed in the middle of a file holds from the next line on, even for lines the
-    // reader has already looked ahead at.
+    // A tag changed in the middle of a file holds from the next tag test on, even for lines the
+    // reader has already looked ahead at. The tag line that closed piece 1 is judged again in
+    // piece 2 with the new tag, so it no longer counts there.
     void tagChangedInTheMiddleOfAFile() {
         QVERIFY(writeFile(in("t.yml"), "firstName: a\nfirstName: b\ncity: x\ncity: y\n"));
         FakeFrontEnd front;
@@ -496,8 +506,9 @@ private Q_SLOTS:
         };
         SplitRun run(front, front);
         QCOMPARE(run.run(), SplitOutcome::Finished);
-        QCOMPARE(pieces(dir_.path(), "t"), (Pieces{piece({"firstName: a"}), piece({"firstName: b"}),
-                                                   piece({"city: x"}), piece({"city: y"})}));
+        QCOMPARE(pieces(dir_.path(), "t"),
+                 (Pieces{piece({"firstName: a"}), piece({"firstName: b", "city: x"}),
+                         piece({"city: y"})}));
     }
 
     void secondRunWhileRunningIsRefused() {

@@ -1,0 +1,159 @@
+#include "DiskPieceFiles.h"
+
+#include "base/Failure.h"
+
+#include <QFile>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#else
+#include <QFileInfo>
+#endif
+
+namespace {
+
+QString systemFailure(const char* operation, const QString& path, int error) {
+    return QStringLiteral("Cannot %1 \"%2\": %3")
+        .arg(QLatin1String(operation), path, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+QString notRegularFailure(const QString& path, bool link) {
+    return link ? QStringLiteral("Cannot write \"%1\": it is a symbolic link, which a piece is "
+                                 "never written through.")
+                      .arg(path)
+                : QStringLiteral("Cannot write \"%1\": it is not a regular file.").arg(path);
+}
+
+} // namespace
+
+#ifdef Q_OS_UNIX
+
+FileIdentity DiskPieceFiles::start(const QString& path, PieceCheck& check) {
+    abandon();
+    path_ = path;
+    const QByteArray name = QFile::encodeName(path);
+    // A new file needs no look; an existing name is looked at before anything is emptied.
+    int descriptor = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const bool created = descriptor >= 0;
+    if (!created) {
+        if (errno != EEXIST)
+            throw Failure(systemFailure("create", path, errno));
+        struct stat status;
+        if (::lstat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
+            throw Failure(notRegularFailure(path, S_ISLNK(status.st_mode)));
+        // The name can change between the look and the open: the open follows no link and waits
+        // for no pipe, and what it opened is looked at again.
+        descriptor =
+            ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (descriptor < 0)
+            throw Failure(errno == ELOOP ? notRegularFailure(path, true)
+                                         : systemFailure("open", path, errno));
+    }
+    descriptor_ = descriptor;
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0) {
+        const int error = errno;
+        abandon();
+        throw Failure(systemFailure("open", path, error));
+    }
+    const FileIdentity identity{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
+    if (!created) {
+        if (!S_ISREG(status.st_mode)) {
+            abandon();
+            throw Failure(notRegularFailure(path, false));
+        }
+        try {
+            check.mayOverwrite(path, identity);
+        } catch (...) {
+            abandon();
+            throw;
+        }
+        if (::ftruncate(descriptor, 0) != 0) {
+            const int error = errno;
+            abandon();
+            throw Failure(systemFailure("empty", path, error));
+        }
+    }
+    return identity;
+}
+
+void DiskPieceFiles::write(const char* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t written = ::write(descriptor_, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            const int error = written == 0 ? ENOSPC : errno;
+            abandon();
+            throw Failure(systemFailure("write", path_, error));
+        }
+        data += written;
+        size -= std::size_t(written);
+    }
+}
+
+void DiskPieceFiles::finish() {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    // Network file systems and quotas may report a lost write only here. The descriptor is gone
+    // whatever close answers, so it is never closed twice.
+    if (descriptor >= 0 && ::close(descriptor) != 0)
+        throw Failure(systemFailure("write", path_, errno));
+}
+
+void DiskPieceFiles::abandon() noexcept {
+    if (descriptor_ >= 0)
+        ::close(descriptor_);
+    descriptor_ = -1;
+}
+
+#else
+
+FileIdentity DiskPieceFiles::start(const QString& path, PieceCheck& check) {
+    abandon();
+    path_ = path;
+    const QFileInfo info(path);
+    if (info.isSymLink() || (info.exists() && !info.isFile()))
+        throw Failure(notRegularFailure(path, info.isSymLink()));
+    if (info.exists()) {
+        if (const std::optional<FileIdentity> existing = IdentityOf(path))
+            check.mayOverwrite(path, *existing);
+    }
+    file_.setFileName(path);
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw Failure(QStringLiteral("Cannot create \"%1\": %2").arg(path, file_.errorString()));
+    return IdentityOf(path).value_or(FileIdentity{});
+}
+
+void DiskPieceFiles::write(const char* data, std::size_t size) {
+    while (size > 0) {
+        const qint64 written = file_.write(data, qint64(size));
+        if (written <= 0) {
+            const QString reason = file_.errorString();
+            abandon();
+            throw Failure(QStringLiteral("Cannot write \"%1\": %2").arg(path_, reason));
+        }
+        data += written;
+        size -= std::size_t(written);
+    }
+}
+
+void DiskPieceFiles::finish() {
+    if (!file_.isOpen())
+        return;
+    const bool flushed = file_.flush();
+    const QString reason = file_.errorString();
+    file_.close();
+    if (!flushed)
+        throw Failure(QStringLiteral("Cannot write \"%1\": %2").arg(path_, reason));
+}
+
+void DiskPieceFiles::abandon() noexcept {
+    file_.close();
+}
+
+#endif

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "PieceFiles.h"
+
+#ifndef Q_OS_UNIX
+#include <QFile>
+#endif
+
+// Pieces as files on disk. A piece never follows a link and never opens anything but a regular
+// file, so a link or a pipe planted under a piece's name is refused instead of written through,
+// and opening never waits.
+class DiskPieceFiles final : public PieceFiles {
+public:
+    DiskPieceFiles() = default;
+    DiskPieceFiles(const DiskPieceFiles&) = delete;
+    DiskPieceFiles& operator=(const DiskPieceFiles&) = delete;
+    ~DiskPieceFiles() override { abandon(); }
+
+    FileIdentity start(const QString& path, PieceCheck& check) override;
+    void write(const char* data, std::size_t size) override;
+    void finish() override;
+    void abandon() noexcept override;
+
+private:
+    QString path_;
+#ifdef Q_OS_UNIX
+    int descriptor_ = -1;
+#else
+    QFile file_;
+#endif
+};
