@@ -1,16 +1,22 @@
 // velquist-split: the split run from the command line, for batch and headless use.
 
+#include "split/PlannedPieceFiles.h"
 #include "split/SplitRun.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QFileInfo>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 #ifdef Q_OS_WIN
+#include <direct.h>
 #include <io.h>
 #define isatty _isatty
 #define fileno _fileno
+#define getcwd _getcwd
 #else
 #include <unistd.h>
 #endif
@@ -19,22 +25,105 @@ namespace {
 
 enum ExitStatus { AllSplit = 0, SomeFailed = 1, Refused = 2 };
 
+// An argument's bytes as text. Bytes that are not UTF-8 become lone surrogates U+DC80 to U+DCFF,
+// which no UTF-8 text decodes to, so such an argument is told apart and never opens a look-alike.
+QString ArgumentText(const char* bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    QString text;
+    for (std::size_t i = 0; b[i] != 0;) {
+        const unsigned char lead = b[i];
+        const int length = lead < 0x80   ? 1
+                           : lead < 0xC2 ? 0
+                           : lead < 0xE0 ? 2
+                           : lead < 0xF0 ? 3
+                           : lead < 0xF5 ? 4
+                                         : 0;
+        bool valid = length > 0;
+        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
+        for (int n = 1; valid && n < length; ++n) {
+            valid = (b[i + n] & 0xC0) == 0x80;
+            c = (c << 6) | (b[i + n] & 0x3F);
+        }
+        static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        valid = valid && c >= Smallest[length] && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
+        if (!valid) {
+            text += QChar(char16_t(0xDC00 + lead));
+            ++i;
+            continue;
+        }
+        text += QString::fromUcs4(&c, 1);
+        i += std::size_t(length);
+    }
+    return text;
+}
+
+bool IsRawByte(const QString& text, qsizetype i) {
+    const char16_t c = text[i].unicode();
+    return c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
+bool HoldsRawBytes(const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (IsRawByte(text, i))
+            return true;
+    return false;
+}
+
+// The text as it can be shown on a terminal and read back: bytes that are not text, and control
+// characters such as ESC or BEL, as \xHH.
+QString Printable(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool raw = IsRawByte(text, i);
+        if (raw || c < 0x20 || (c >= 0x7F && c <= 0x9F))
+            shown += QStringLiteral("\\x") +
+                     QString::number(raw ? c - 0xDC00 : c, 16).rightJustified(2, u'0').toUpper();
+        else
+            shown += text[i];
+    }
+    return shown;
+}
+
 void printError(const QString& text) {
-    std::fputs(qPrintable(QStringLiteral("velquist-split: ") + text + u'\n'), stderr);
+    std::fputs((QStringLiteral("velquist-split: ") + Printable(text) + u'\n').toUtf8().constData(),
+               stderr);
+}
+
+// The full path of a FILE as given: a relative one behind the working folder, with ".." left for
+// the file system to follow (through links, as it does), never tidied away as text. Answers a
+// refusal instead when that cannot be done.
+QString FullPath(const QString& file, QString& refusal) {
+    if (file.isEmpty() || file.startsWith(u'/'))
+        return file;
+    std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
+    if (!folder) {
+        refusal = QStringLiteral("Cannot split \"%1\": the working folder cannot be read to make "
+                                 "it a full path (%2).")
+                      .arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+        return file;
+    }
+    QString path = ArgumentText(folder.get());
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path + file;
 }
 
 // The options of one command line, answered to the run as the window's controls would be.
 class CommandLine final : public SplitInputs, public SplitReporter {
 public:
     QStringList files;
+    QStringList refusals; // beside files: why a file cannot be opened, or empty
     QString tag;
     QString every;
     bool everyGiven = false;
     QString outputFolder;
     bool outputFolderGiven = false;
+    bool listPieces = false; // --dry-run or --verbose
 
     int entryCount() const override { return int(files.size()); }
     QString entryText(int k) const override { return files.at(k - 1); }
+    QString entryRefusal(int k) const override { return refusals.at(k - 1); }
     QString outputFolderText() const override { return outputFolder; }
     QString tagText() const override { return tag; }
     bool splitAtEachTag() const override { return !everyGiven; }
@@ -58,6 +147,14 @@ public:
         clearProgressLine();
         printError(error.description);
     }
+    // One line a piece: its path, a tab, its size in bytes.
+    void pieceFinished(const QString& path, std::int64_t bytes) override {
+        if (!listPieces)
+            return;
+        clearProgressLine();
+        std::fputs((Printable(path) + u'\t' + QString::number(bytes) + u'\n').toUtf8().constData(),
+                   stdout);
+    }
     bool yield() override { return true; }
 
     const QString& lastMessage() const { return lastMessage_; }
@@ -71,7 +168,9 @@ private:
     void showProgressLine() {
         if (!isatty(fileno(stderr)) || progressText_ == SplitMessages::RestText)
             return;
-        std::fprintf(stderr, "\r\033[K%3d%% %s", percent_, qPrintable(progressText_));
+        std::fflush(stdout);
+        std::fprintf(stderr, "\r\033[K%3d%% %s", percent_,
+                     Printable(progressText_).toUtf8().constData());
         std::fflush(stderr);
         progressShown_ = true;
     }
@@ -92,6 +191,9 @@ int main(int argc, char* argv[]) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Splits YAML files into numbered pieces at the lines that hold TAG:.\n"
+                       "With --dry-run or --verbose, each piece is one line on standard output: "
+                       "its path, a tab, its size in bytes (control characters and bytes that are "
+                       "not UTF-8 show as \\xHH).\n"
                        "Exit status: 0 every file split, 1 a file could not be read or a piece "
                        "not written, 2 nothing done (no files, no tag, missing folder, bad x)."));
     const QCommandLineOption tagOption(
@@ -105,14 +207,24 @@ int main(int argc, char* argv[]) {
         QStringLiteral("out"),
         QStringLiteral("Write the pieces into DIR; default: beside each input file."),
         QStringLiteral("DIR"));
-    parser.addOptions({tagOption, everyOption, outOption});
+    const QCommandLineOption dryRunOption(
+        QStringLiteral("dry-run"),
+        QStringLiteral("List the pieces the run would write, and write nothing."));
+    const QCommandLineOption verboseOption(QStringLiteral("verbose"),
+                                           QStringLiteral("List each piece as it is written."));
+    parser.addOptions({tagOption, everyOption, outOption, dryRunOption, verboseOption});
     parser.addHelpOption();
     parser.addVersionOption();
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Files to split, in order."),
                                  QStringLiteral("FILE..."));
 
-    if (!parser.parse(QCoreApplication::arguments())) {
+    // Qt's own list of arguments turns bytes that are not UTF-8 into U+FFFD, which could name a
+    // different file; the bytes are read here instead.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(ArgumentText(argv[i]));
+    if (!parser.parse(arguments)) {
         printError(parser.errorText() + QStringLiteral(" (see --help)"));
         return Refused;
     }
@@ -122,18 +234,39 @@ int main(int argc, char* argv[]) {
         parser.showVersion();
 
     CommandLine commandLine;
-    // Entries are full paths, so pieces written beside a file land in that file's folder.
-    for (const QString& file : parser.positionalArguments())
-        commandLine.files.append(QFileInfo(file).absoluteFilePath());
+    for (const QString& file : parser.positionalArguments()) {
+        QString refusal;
+        // Entries are full paths, so pieces written beside a file land in that file's folder.
+        const QString path = FullPath(file, refusal);
+        if (refusal.isEmpty() && HoldsRawBytes(path))
+            refusal = QStringLiteral("Cannot split \"%1\": its name is not valid UTF-8, and a file "
+                                     "is only ever opened by its exact name.")
+                          .arg(path);
+        commandLine.files.append(path);
+        commandLine.refusals.append(refusal);
+    }
     commandLine.tag = parser.value(tagOption);
     commandLine.everyGiven = parser.isSet(everyOption);
     commandLine.every = parser.value(everyOption);
     commandLine.outputFolderGiven = parser.isSet(outOption);
     commandLine.outputFolder = parser.value(outOption);
+    commandLine.listPieces = parser.isSet(dryRunOption) || parser.isSet(verboseOption);
+    for (const auto& [what, text] : {std::pair{"the folder", commandLine.outputFolder},
+                                     std::pair{"the tag", commandLine.tag}}) {
+        if (HoldsRawBytes(text)) {
+            printError(QStringLiteral("Cannot use %1 \"%2\": it is not valid UTF-8.")
+                           .arg(QLatin1String(what), text));
+            return Refused;
+        }
+    }
 
     SplitRun run(commandLine, commandLine);
+    PlannedPieceFiles planned;
+    if (parser.isSet(dryRunOption))
+        run.setPieceFiles(planned);
     const SplitOutcome outcome = run.run();
     commandLine.clearProgressLine();
+    std::fflush(stdout);
     if (outcome != SplitOutcome::Finished) {
         if (!commandLine.lastMessage().isEmpty())
             printError(commandLine.lastMessage());

@@ -4,9 +4,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 class CommandLineTest : public QObject {
     Q_OBJECT
@@ -19,15 +24,37 @@ class CommandLineTest : public QObject {
         QString err;
     };
 
-    Result run(const QStringList& arguments) {
+    static QString program() {
+        return qEnvironmentVariable("VELQUIST_PROGRAM_DIR") + "/velquist-split";
+    }
+
+    // Runs the program, killing it when it takes longer than `seconds`: a run that waits for
+    // ever fails its test instead of hanging it (status TimedOut).
+    Result run(const QStringList& arguments, int seconds = 60) {
+        return runProgram(program(), arguments, seconds);
+    }
+
+    // The program through bash, for arguments that QProcess cannot pass as bytes, and for
+    // folders deeper than a path can name (bash changes into them one step at a time).
+    Result runInShell(const QString& script, int seconds = 60) {
+        return runProgram("/bin/bash", {"-c", script, program()}, seconds);
+    }
+
+    Result runProgram(const QString& executable, const QStringList& arguments, int seconds) {
         QProcess process;
         process.setWorkingDirectory(dir_.path());
-        process.start(qEnvironmentVariable("VELQUIST_PROGRAM_DIR") + "/velquist-split", arguments);
-        process.waitForFinished(60000);
+        process.start(executable, arguments);
+        if (!process.waitForFinished(seconds * 1000)) {
+            process.kill();
+            process.waitForFinished();
+            return {TimedOut, {}, {}};
+        }
         return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromLocal8Bit(process.readAllStandardOutput()),
-                QString::fromLocal8Bit(process.readAllStandardError())};
+                QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
     }
+
+    static constexpr int TimedOut = -2;
 
     QByteArray read(const QString& name) { return readFile(dir_.filePath(name)); }
 
@@ -61,6 +88,11 @@ private Q_SLOTS:
             << QStringList{"--tag", "t", "--every", "40000", "people.yml"} << "Overflow";
         QTest::newRow("x below 1") << QStringList{"--tag", "t", "--every", "0", "people.yml"}
                                    << "Please enter a number from 1 to 32767 for x.";
+        QTest::newRow("x too small for a double is below 1")
+            << QStringList{"--tag", "t", "--every", "1e-400", "people.yml"}
+            << "Please enter a number from 1 to 32767 for x.";
+        QTest::newRow("x too large for a double")
+            << QStringList{"--tag", "t", "--every", "1e400", "people.yml"} << "Overflow";
         QTest::newRow("unknown option") << QStringList{"--tags", "t", "people.yml"} << "--help";
     }
 
@@ -103,12 +135,171 @@ private Q_SLOTS:
         QCOMPARE(read("people_split1.yml"), QByteArray("---\r\nfirstName: a\r\n"));
     }
 
-    void unwritablePieceGivesStatusOne() {
-        QVERIFY(QFile::link("/dev/full", dir_.filePath("out/people_split1.yml")));
-        const Result result = run({"--tag", "firstName", "--out", "out", "people.yml"});
-        QFile::remove(dir_.filePath("out/people_split1.yml"));
+    // A piece name that another user planted as a link or a pipe is not written, and the run
+    // never waits on it.
+    void plantedPieceIsRefused_data() {
+        QTest::addColumn<QString>("planted");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("link to another file") << "link"
+                                              << "symbolic link";
+        QTest::newRow("named pipe") << "pipe"
+                                    << "not a regular file";
+    }
+
+    void plantedPieceIsRefused() {
+        QFETCH(QString, planted);
+        QFETCH(QString, reason);
+        const QString piece = "out/people_split1.yml";
+        const QString victim = dir_.filePath("victim.txt");
+        QVERIFY(writeFile(victim, "keep me"));
+        if (planted == "link")
+            QVERIFY(QFile::link(victim, dir_.filePath(piece)));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(dir_.filePath(piece)), 0666), 0);
+        const Result result = run({"--tag", "firstName", "--out", "out", "people.yml"}, 10);
+        QFile::remove(dir_.filePath(piece));
         QCOMPARE(result.status, 1);
-        QVERIFY2(result.err.contains("No space left on device"), qPrintable(result.err));
+        QVERIFY2(result.err.contains(piece) && result.err.contains(reason), qPrintable(result.err));
+        QCOMPARE(read("victim.txt"), QByteArray("keep me"));
+        QCOMPARE(read("out/people_split2.yml"), QByteArray("<missing>"));
+    }
+
+    // Only regular files are read: a pipe with no writer, a socket and a device that never ends
+    // are refused at once, and the next file is still split.
+    void specialFilesAreRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("socket") << "socket";
+        QTest::newRow("endless device") << "device";
+    }
+
+    void specialFilesAreRefused() {
+        QFETCH(QString, kind);
+        QString special = dir_.filePath("special.yml");
+        QFile::remove(special);
+        if (kind == "pipe") {
+            QCOMPARE(::mkfifo(QFile::encodeName(special), 0666), 0);
+        } else if (kind == "socket") {
+            const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, QFile::encodeName(special).constData(),
+                     sizeof address.sun_path);
+            QCOMPARE(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            ::close(listening);
+        } else {
+            special = "/dev/zero";
+        }
+        const Result result = run({"--tag", "firstName", special, "people.yml"}, 10);
+        QVERIFY2(result.status != TimedOut, "the run waited on a special file");
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.contains(special + "\": it is not a regular file"),
+                 qPrintable(result.err));
+        QCOMPARE(read("people_split1.yml"), QByteArray("---\r\nfirstName: a\r\n"));
+    }
+
+    // A name that is not valid UTF-8 is refused with its bytes shown; the file whose name only
+    // looks the same once the bad byte is replaced is never split in its place.
+    void nameThatIsNotUtf8_data() {
+        QTest::addColumn<QString>("arguments"); // for the shell; $bad is the name's bytes
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("file") << "--tag firstName \"$bad\" people.yml" << 1
+                              << "/bad\\xFF.yml\": its name is not valid UTF-8";
+        QTest::newRow("output folder") << "--tag firstName --out \"$bad\" people.yml" << 2
+                                       << "Cannot use the folder \"bad\\xFF.yml\"";
+    }
+
+    void nameThatIsNotUtf8() {
+        QFETCH(QString, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QVERIFY(writeFile(dir_.filePath("bad\uFFFD.yml"), "firstName: look-alike\n"));
+        const QString script = "printf 'firstName: bad\\n' > \"$(printf 'bad\\377.yml')\"; "
+                               "bad=$(printf 'bad\\377.yml'); exec \"$0\" " +
+                               arguments;
+        const Result result = runInShell(script);
+        QCOMPARE(result.status, status);
+        QVERIFY2(result.err.contains(message), qPrintable(result.err));
+        QCOMPARE(read("bad\uFFFD_split1.yml"), QByteArray("<missing>"));
+        QCOMPARE(QDir(dir_.path()).entryList({"bad*_split*"}), QStringList());
+    }
+
+    // ".." after a link leads where the file system says, not where tidying the text would.
+    void dotDotAfterALink() {
+        QVERIFY(QDir(dir_.path()).mkpath("B/sub"));
+        QVERIFY(QFile::link(dir_.filePath("B/sub"), dir_.filePath("L")));
+        QVERIFY(writeFile(dir_.filePath("B/linked.yml"), "firstName: B\n"));
+        QVERIFY(writeFile(dir_.filePath("linked.yml"), "firstName: here\n"));
+        const Result result = run({"--tag", "firstName", "L/../linked.yml"});
+        QCOMPARE(result.status, 0);
+        QCOMPARE(read("B/linked_split1.yml"), QByteArray("---\r\nfirstName: B\r\n"));
+        QCOMPARE(read("linked_split1.yml"), QByteArray("<missing>"));
+    }
+
+    // In a working folder deeper than the system's path limit, a relative file is reported, and
+    // its pieces never go to the root.
+    void workingFolderBeyondThePathLimit() {
+        const QString name = QString(200, u'd');
+        const QString script =
+            QStringLiteral(
+                "mkdir deep && cd deep && for i in $(seq 25); do mkdir %1 && cd %1 || exit 9; "
+                "done; "
+                "printf 'firstName: a\\n' > velquist-deep.yml; exec \"$0\" --tag firstName "
+                "velquist-deep.yml")
+                .arg(name);
+        const Result result = runInShell(script);
+        QDir(dir_.filePath("deep")).removeRecursively();
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.contains("velquist-deep.yml"), qPrintable(result.err));
+        QVERIFY(!QFile::exists("/velquist-deep_split1.yml"));
+    }
+
+    // A piece is never written over a file listed on the same command line: that file is read
+    // as it was, after the failure of the file whose piece it would have been.
+    void pieceOverALaterListedFile() {
+        QVERIFY(writeFile(dir_.filePath("listed.yml"), "firstName: a\nfirstName: b\n"));
+        QVERIFY(writeFile(dir_.filePath("listed_split2.yml"), "firstName: kept\n"));
+        const Result result = run({"--tag", "firstName", "listed.yml", "listed_split2.yml"});
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.contains(dir_.filePath("listed_split2.yml") + "\": it is a file in "
+                                                                          "the list"),
+                 qPrintable(result.err));
+        QCOMPARE(read("listed_split2.yml"), QByteArray("firstName: kept\n"));
+        QCOMPARE(read("listed_split2_split1.yml"), QByteArray("---\r\nfirstName: kept\r\n"));
+    }
+
+    // Control characters in a name reach the terminal escaped, never as themselves.
+    void controlCharactersAreShownEscaped() {
+        const Result result = run({"--tag", "firstName", "esc\x1b[2Jbel\x07.yml"});
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.contains("esc\\x1B[2Jbel\\x07.yml"), qPrintable(result.err));
+        QVERIFY(!result.err.contains(QChar(0x1b)) && !result.err.contains(QChar(0x07)));
+    }
+
+    // A dry run writes nothing and lists exactly the pieces that the real run then writes, which
+    // --verbose lists the same way; both keep the exit status.
+    void dryRunListsWhatTheRunWrites() {
+        QVERIFY(QDir(dir_.path()).mkpath("A"));
+        QVERIFY(writeFile(dir_.filePath("A/people.yml"), "firstName: x\n"));
+        const QStringList arguments{"--tag",      "firstName",   "--out",       "out",
+                                    "people.yml", "missing.yml", "A/people.yml"};
+        const Result dry = run(QStringList{"--dry-run"} + arguments);
+        QCOMPARE(dry.status, 1);
+        QCOMPARE(QDir(dir_.filePath("out")).entryList(QDir::Files), QStringList());
+        QVERIFY2(dry.err.contains("missing.yml") && dry.err.contains("A/people.yml"),
+                 qPrintable(dry.err));
+
+        const Result real = run(QStringList{"--verbose"} + arguments);
+        QCOMPARE(real.status, 1);
+        QCOMPARE(real.out, dry.out);
+        QCOMPARE(real.err, dry.err);
+        QString written;
+        for (const QString& name : QDir(dir_.filePath("out")).entryList(QDir::Files, QDir::Name))
+            written += "out/" + name + "\t" +
+                       QString::number(QFileInfo(dir_.filePath("out/" + name)).size()) + "\n";
+        QCOMPARE(dry.out, written);
+        QCOMPARE(dry.out.count("\n"), 3);
     }
 
     void helpAndVersion() {
@@ -117,6 +308,9 @@ private Q_SLOTS:
         QVERIFY(help.out.contains("--tag <TAG>"));
         QVERIFY(help.out.contains("--every <X>"));
         QVERIFY(help.out.contains("--out <DIR>"));
+        QVERIFY(help.out.contains("--dry-run"));
+        QVERIFY(help.out.contains("--verbose"));
+        QVERIFY(help.out.contains("its path, a tab, its size in bytes"));
         const Result version = run({"--version"});
         QCOMPARE(version.status, 0);
         QVERIFY(version.out.startsWith("velquist-split "));
