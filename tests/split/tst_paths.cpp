@@ -5,6 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 class TestPaths : public QObject {
@@ -177,6 +180,47 @@ private Q_SLOTS:
         QVERIFY(!IsExistingFile(missing));
         QVERIFY(!IsExistingFile(""));
         QVERIFY(!IsExistingFile(dir.filePath("*.yml")));
+    }
+
+    // Only a regular file, or a link to one, is a file to split: reading anything else could
+    // wait for ever or never end.
+    void fileProbeOfSpecialFiles_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("link to a regular file") << "link to file" << true;
+        QTest::newRow("named pipe") << "pipe" << false;
+        QTest::newRow("link to a named pipe") << "link to pipe" << false;
+        QTest::newRow("socket") << "socket" << false;
+        QTest::newRow("device") << "device" << false;
+    }
+    void fileProbeOfSpecialFiles() {
+        QFETCH(QString, kind);
+        QFETCH(bool, expected);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString file = dir.filePath("people.yml");
+        touch(file);
+        const QString pipe = dir.filePath("pipe.yml");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe), 0666), 0);
+        QString probed = dir.filePath("probed.yml");
+        if (kind == "link to file") {
+            QVERIFY(QFile::link(file, probed));
+        } else if (kind == "pipe") {
+            probed = pipe;
+        } else if (kind == "link to pipe") {
+            QVERIFY(QFile::link(pipe, probed));
+        } else if (kind == "socket") {
+            const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            qstrncpy(address.sun_path, QFile::encodeName(probed).constData(),
+                     sizeof address.sun_path);
+            QCOMPARE(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            ::close(listening);
+        } else {
+            probed = "/dev/zero";
+        }
+        QCOMPARE(IsExistingFile(probed), expected);
     }
 
     void listFolderFiles() {

@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 #include "split/SplitRun.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -540,19 +541,213 @@ private Q_SLOTS:
         QVERIFY(!run.isSplitting());
     }
 
-    // An entry removed while the run waits for the window is reported, not read past the end.
-    void entryRemovedDuringARun() {
-        QVERIFY(writeFile(in("x1.yml"), "firstName: a\n"));
+    // Entries removed while the run yields: an entry that is still there is split as it reads
+    // now, and once the run is past the list's end, one report says how many were not split.
+    void listCutShortDuringARun_data() {
+        QTest::addColumn<int>("kept"); // entries left after the first file's yield
+        QTest::addColumn<QString>("report");
+        QTest::newRow("cleared") << 0 << "4 listed files were not split";
+        QTest::newRow("cut to two") << 2 << "3 listed files were not split";
+        QTest::newRow("cut to four") << 4 << "1 listed file was not split";
+    }
+
+    void listCutShortDuringARun() {
+        QFETCH(int, kept);
+        QFETCH(QString, report);
+        for (const char* name : {"c1.yml", "c2.yml", "c3.yml", "c4.yml", "c5.yml"})
+            QVERIFY(writeFile(in(name), "firstName: a\n"));
+        QFile::remove(in("c2_split1.yml"));
         FakeFrontEnd front;
-        front.entries = {in("x1.yml"), in("x1.yml")};
+        front.entries = {in("c1.yml"), in("c2.yml"), in("c3.yml"), in("c4.yml"), in("c5.yml")};
         front.onYield = [&] {
-            front.entries = {in("x1.yml")};
+            if (front.yields == 2)
+                front.entries = front.entries.mid(0, kept);
             return true;
         };
         SplitRun run(front, front);
         QCOMPARE(run.run(), SplitOutcome::Finished);
         QCOMPARE(front.errors.size(), std::size_t(1));
         QCOMPARE(front.errors[0].line, 120);
+        QVERIFY2(front.errors[0].description.startsWith(report),
+                 qPrintable(front.errors[0].description));
+        QCOMPARE(run.failedFiles(), 5 - std::max(kept, 1));
+        QCOMPARE(QFile::exists(in("c2_split1.yml")), kept >= 2);
+        QCOMPARE(front.messages, QStringList{SplitMessages::Done});
+    }
+
+    // The line that opens a piece is judged with the tag read after the yield before that piece,
+    // a long line (judged, then copied in parts) as well as a short one.
+    void tagChangedAtAPieceBoundary_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("newTag");
+        QTest::addColumn<Pieces>("expected");
+        QTest::newRow("no longer a tag line") << QByteArray("k: 1\nk: 2\nm: 3\n") << "m"
+                                              << Pieces{piece({"k: 1"}), piece({"k: 2", "m: 3"})};
+        QTest::newRow("still a tag line") << QByteArray("k: 1\nk: 2\nm: 3\n") << "K"
+                                          << Pieces{piece({"k: 1"}), piece({"k: 2", "m: 3"})};
+        const QByteArray longValue(300000, 'v');
+        QTest::newRow("a long line no longer a tag line")
+            << "k: 1\nk: " + longValue + "\nm: 3\n"
+            << "m" << Pieces{piece({"k: 1"}), piece({"k: " + longValue, "m: 3"})};
+    }
+
+    void tagChangedAtAPieceBoundary() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, newTag);
+        QFETCH(Pieces, expected);
+        QVERIFY(writeFile(in("b.yml"), content));
+        for (const QString& old : QDir(dir_.path()).entryList({"b_split*"}))
+            QFile::remove(in(old));
+        FakeFrontEnd front;
+        front.entries = {in("b.yml")};
+        front.tag = "k";
+        front.onYield = [&] {
+            if (front.yields == 3) // before piece 2
+                front.tag = newTag;
+            return true;
+        };
+        SplitRun run(front, front);
+        QCOMPARE(run.run(), SplitOutcome::Finished);
+        QCOMPARE(pieces(dir_.path(), "b"), expected);
+    }
+
+    // A folder box emptied during a run names no folder: the next piece fails, never the root.
+    void folderBoxEmptiedDuringARun() {
+        QTemporaryDir root;
+        const QString base =
+            "velquist-emptied-" + QString::number(QCoreApplication::applicationPid());
+        QVERIFY(writeFile(root.path() + "/" + base + ".yml", "firstName: a\nfirstName: b\n"));
+        FakeFrontEnd front;
+        front.entries = {root.path() + "/" + base + ".yml"};
+        front.intoFolder(root.path());
+        front.onYield = [&] {
+            if (front.yields == 3) // before piece 2
+                front.outputFolder.clear();
+            return true;
+        };
+        SplitRun run(front, front);
+        QCOMPARE(run.run(), SplitOutcome::Finished);
+        QCOMPARE(front.errors.size(), std::size_t(1));
+        QCOMPARE(front.errors[0].line, 148);
+        QVERIFY2(front.errors[0].description.startsWith("No output folder is chosen"),
+                 qPrintable(front.errors[0].description));
+        QVERIFY(!QFile::exists("/" + base + "_split2.yml"));
+        QCOMPARE(run.failedFiles(), 1);
+    }
+
+    // The run looks at the clock by the bytes it reads as well as by lines, so a file of a few
+    // long lines still lets the front end in about once a megabyte. The clock here says that
+    // every look is late, so every look yields.
+    void yieldsOnLongLines_data() {
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<int>("lineLength");
+        QTest::newRow("24 lines of 400 KB") << 24 << 400000;
+        QTest::newRow("one line of 6 MB") << 1 << 6000000;
+        QTest::newRow("6 MB with CR-only breaks") << 0 << 6000000;
+    }
+
+    void yieldsOnLongLines() {
+        QFETCH(int, lines);
+        QFETCH(int, lineLength);
+        QByteArray content;
+        if (lines == 0) {
+            content = QByteArray(lineLength, 'c');
+            for (int i = 0; i < lineLength; i += 100)
+                content[i] = '\r';
+            lines = 1;
+        } else {
+            for (int i = 0; i < lines; ++i)
+                content += "firstName: " + QByteArray(lineLength, 'a' + char(i % 26)) + "\n";
+        }
+        QVERIFY(writeFile(in("long.yml"), content));
+        FakeFrontEnd front;
+        front.entries = {in("long.yml")};
+        front.everyXthTag("1000");
+        SplitRun run(front, front);
+        run.setClock([] {
+            static SplitRun::Clock::time_point now;
+            return now += std::chrono::seconds(1);
+        });
+        QCOMPARE(run.run(), SplitOutcome::Finished);
+        QVERIFY2(front.yields >= content.size() / (2 << 20) + 2,
+                 qPrintable(QString::number(front.yields)));
+        QCOMPARE(readFile(in("long_split1.yml")).size(),
+                 content.size() + 5 + (content.endsWith('\n') ? lines : 2));
+    }
+
+    // A file that becomes shorter while it is split is reported as changed; what was cut before
+    // stays in its pieces.
+    void inputShrinksWhileItIsSplit() {
+        QByteArray content;
+        for (int i = 0; i < 200000; ++i)
+            content += "firstName: " + QByteArray::number(i) + "\n";
+        QVERIFY(writeFile(in("shrink.yml"), content));
+        FakeFrontEnd front;
+        front.entries = {in("shrink.yml")};
+        front.everyXthTag("30000");
+        front.onYield = [&] {
+            if (front.yields == 3) // before piece 2, with the reader well before the end
+                QFile::resize(in("shrink.yml"), content.size() / 2);
+            return true;
+        };
+        SplitRun run(front, front);
+        QCOMPARE(run.run(), SplitOutcome::Finished);
+        QCOMPARE(front.errors.size(), std::size_t(1));
+        QCOMPARE(front.errors[0].line, 132);
+        QVERIFY2(front.errors[0].description.contains("changed while being read"),
+                 qPrintable(front.errors[0].description));
+        QCOMPARE(run.failedFiles(), 1);
+        QVERIFY(readFile(in("shrink_split1.yml")).endsWith("firstName: 29999\r\n"));
+    }
+
+    // Memory that runs out is that file's failure; the run goes on with the next file.
+    void memoryRunsOut() {
+        QVERIFY(writeFile(in("m1.yml"), "firstName: a\nfirstName: b\n"));
+        QVERIFY(writeFile(in("m2.yml"), "firstName: c\n"));
+        QFile::remove(in("m2_split1.yml"));
+        FailingPieceFiles failing(FailingPieceFiles::Failing::Memory, 2);
+        FakeFrontEnd front;
+        front.entries = {in("m1.yml"), in("m2.yml")};
+        SplitRun run(front, front);
+        run.setPieceFiles(failing);
+        QCOMPARE(run.run(), SplitOutcome::Finished);
+        QCOMPARE(front.errors.size(), std::size_t(1));
+        QCOMPARE(front.errors[0].line, 148);
+        QVERIFY2(front.errors[0].description.contains("Not enough memory") &&
+                     front.errors[0].description.contains(in("m1.yml")),
+                 qPrintable(front.errors[0].description));
+        QCOMPARE(readFile(in("m2_split1.yml")), piece({"firstName: c"}));
+    }
+
+    // Inputs of one name split into one folder: the first keeps its pieces, the second is
+    // reported once, naming both, and none of its pieces is written. Pieces left by an earlier
+    // run are still written over, and one file listed twice is split twice.
+    void inputsOfOneNameIntoOneFolder() {
+        QTemporaryDir root;
+        QDir(root.path()).mkpath("A");
+        QDir(root.path()).mkpath("B");
+        QDir(root.path()).mkpath("out");
+        QVERIFY(writeFile(root.path() + "/A/config.yml", "firstName: a1\nfirstName: a2\n"));
+        QVERIFY(writeFile(root.path() + "/B/config.yml",
+                          "firstName: b1\nfirstName: b2\nfirstName: b3\n"));
+        QVERIFY(writeFile(root.path() + "/out/config_split1.yml", "left from an earlier run"));
+        FakeFrontEnd front;
+        front.entries = {root.path() + "/A/config.yml", root.path() + "/A/config.yml",
+                         root.path() + "/B/config.yml"};
+        front.intoFolder(root.path() + "/out");
+        SplitRun run(front, front);
+        QCOMPARE(run.run(), SplitOutcome::Finished);
+        QCOMPARE(pieces(root.path() + "/out", "config"),
+                 (Pieces{piece({"firstName: a1"}), piece({"firstName: a2"})}));
+        QCOMPARE(front.errors.size(), std::size_t(1));
+        const StepError& clash = front.errors[0];
+        QCOMPARE(clash.line, 148);
+        QVERIFY2(clash.description.contains(root.path() + "/A/config.yml") &&
+                     clash.description.contains(root.path() + "/B/config.yml") &&
+                     clash.description.contains("folder of the original file"),
+                 qPrintable(clash.description));
+        QCOMPARE(run.failedFiles(), 1);
+        QCOMPARE(front.finishedPieces.size(), 4);
     }
 };
 
