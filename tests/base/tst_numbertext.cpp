@@ -35,6 +35,11 @@ private Q_SLOTS:
         QTest::newRow("over") << "32767.5" << 99999;
         QTest::newRow("under") << "-32769" << 99999;
         QTest::newRow("huge") << "1e400" << 99999;
+        QTest::newRow("far smaller exponent than digits")
+            << "1000000000e-300000000000000000000" << 0;
+        QTest::newRow("too small for a double") << "1e-400" << 0;
+        QTest::newRow("too small, negative") << "-0.0001e-400" << 0;
+        QTest::newRow("huge despite a negative exponent") << (QString(500, u'9') + "e-50") << 99999;
         QTest::newRow("text") << "two" << 99999;
     }
     void convert() {
