@@ -132,19 +132,13 @@ std::size_t TextFileReader::readRaw(char* dest, std::size_t capacity) {
     while (got < 0 && errno == EINTR);
     if (got < 0)
         throw Failure(systemFailure("read", path_, errno));
-    if (got == 0 && offset_ < size_)
-        failChanged();
-    offset_ += got;
-    bytesHandled_ += got;
-    return std::size_t(got);
+    return counted(got);
 }
 
 void TextFileReader::seek(std::int64_t position) {
     if (::lseek(descriptor_, off_t(position), SEEK_SET) < 0)
         throw Failure(systemFailure("read", path_, errno));
-    offset_ = position;
-    rawPending_ = 0;
-    missing_ = 0;
+    movedTo(position);
 }
 
 #else
@@ -173,6 +167,19 @@ std::size_t TextFileReader::readRaw(char* dest, std::size_t capacity) {
     const qint64 got = file_.read(dest, qint64(capacity));
     if (got < 0)
         throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path_, file_.errorString()));
+    return counted(got);
+}
+
+void TextFileReader::seek(std::int64_t position) {
+    if (!file_.seek(position))
+        throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path_, file_.errorString()));
+    movedTo(position);
+}
+
+#endif
+
+std::size_t TextFileReader::counted(std::int64_t got) {
+    // A file read to its end before the size it had when opened was cut short under the run.
     if (got == 0 && offset_ < size_)
         failChanged();
     offset_ += got;
@@ -180,15 +187,11 @@ std::size_t TextFileReader::readRaw(char* dest, std::size_t capacity) {
     return std::size_t(got);
 }
 
-void TextFileReader::seek(std::int64_t position) {
-    if (!file_.seek(position))
-        throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path_, file_.errorString()));
+void TextFileReader::movedTo(std::int64_t position) {
     offset_ = position;
     rawPending_ = 0;
     missing_ = 0;
 }
-
-#endif
 
 void TextFileReader::failChanged() const {
     throw Failure(

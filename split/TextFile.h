@@ -68,6 +68,8 @@ public:
 
 private:
     std::size_t readRaw(char* dest, std::size_t capacity);
+    std::size_t counted(std::int64_t got);
+    void movedTo(std::int64_t position);
 
     QString path_;
 #ifdef Q_OS_UNIX

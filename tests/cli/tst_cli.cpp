@@ -1,5 +1,6 @@
 // velquist-split as a user runs it: exit statuses, messages, and what lands on disk.
 
+#include "SpecialFiles.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -8,10 +9,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 class CommandLineTest : public QObject {
     Q_OBJECT
@@ -155,7 +152,7 @@ private Q_SLOTS:
         if (planted == "link")
             QVERIFY(QFile::link(victim, dir_.filePath(piece)));
         else
-            QCOMPARE(::mkfifo(QFile::encodeName(dir_.filePath(piece)), 0666), 0);
+            QVERIFY(makePipe(dir_.filePath(piece)));
         const Result result = run({"--tag", "firstName", "--out", "out", "people.yml"}, 10);
         QFile::remove(dir_.filePath(piece));
         QCOMPARE(result.status, 1);
@@ -178,15 +175,9 @@ private Q_SLOTS:
         QString special = dir_.filePath("special.yml");
         QFile::remove(special);
         if (kind == "pipe") {
-            QCOMPARE(::mkfifo(QFile::encodeName(special), 0666), 0);
+            QVERIFY(makePipe(special));
         } else if (kind == "socket") {
-            const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            qstrncpy(address.sun_path, QFile::encodeName(special).constData(),
-                     sizeof address.sun_path);
-            QCOMPARE(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-            ::close(listening);
+            QVERIFY(makeSocketFile(special));
         } else {
             special = "/dev/zero";
         }

@@ -1,3 +1,4 @@
+#include "SpecialFiles.h"
 #include "base/Failure.h"
 #include "split/Paths.h"
 
@@ -5,10 +6,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 class TestPaths : public QObject {
     Q_OBJECT
@@ -201,7 +198,7 @@ private Q_SLOTS:
         const QString file = dir.filePath("people.yml");
         touch(file);
         const QString pipe = dir.filePath("pipe.yml");
-        QCOMPARE(::mkfifo(QFile::encodeName(pipe), 0666), 0);
+        QVERIFY(makePipe(pipe));
         QString probed = dir.filePath("probed.yml");
         if (kind == "link to file") {
             QVERIFY(QFile::link(file, probed));
@@ -210,13 +207,7 @@ private Q_SLOTS:
         } else if (kind == "link to pipe") {
             QVERIFY(QFile::link(pipe, probed));
         } else if (kind == "socket") {
-            const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            qstrncpy(address.sun_path, QFile::encodeName(probed).constData(),
-                     sizeof address.sun_path);
-            QCOMPARE(::bind(listening, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-            ::close(listening);
+            QVERIFY(makeSocketFile(probed));
         } else {
             probed = "/dev/zero";
         }

@@ -57,6 +57,18 @@ QByteArray utf32(const QString& text, bool bigEndian) {
 
 using Pieces = QList<QByteArray>;
 
+// The description of the run's only report when it was made at `line`; otherwise what was
+// reported instead.
+QString onlyReport(const FakeFrontEnd& front, int line) {
+    if (front.errors.size() != 1 || front.errors[0].line != line) {
+        QString reports = QStringLiteral("%1 reports:").arg(front.errors.size());
+        for (const StepError& error : front.errors)
+            reports += QStringLiteral(" [%1] %2").arg(error.line).arg(error.description);
+        return reports;
+    }
+    return front.errors[0].description;
+}
+
 } // namespace
 
 class SplitRunTest : public QObject {
@@ -545,7 +557,7 @@ private Q_SLOTS:
     // now, and once the run is past the list's end, one report says how many were not split.
     void listCutShortDuringARun_data() {
         QTest::addColumn<int>("kept"); // entries left after the first file's yield
-        QTest::addColumn<QString>("report");
+        QTest::addColumn<QString>("expected");
         QTest::newRow("cleared") << 0 << "4 listed files were not split";
         QTest::newRow("cut to two") << 2 << "3 listed files were not split";
         QTest::newRow("cut to four") << 4 << "1 listed file was not split";
@@ -553,7 +565,7 @@ private Q_SLOTS:
 
     void listCutShortDuringARun() {
         QFETCH(int, kept);
-        QFETCH(QString, report);
+        QFETCH(QString, expected);
         for (const char* name : {"c1.yml", "c2.yml", "c3.yml", "c4.yml", "c5.yml"})
             QVERIFY(writeFile(in(name), "firstName: a\n"));
         QFile::remove(in("c2_split1.yml"));
@@ -566,10 +578,8 @@ private Q_SLOTS:
         };
         SplitRun run(front, front);
         QCOMPARE(run.run(), SplitOutcome::Finished);
-        QCOMPARE(front.errors.size(), std::size_t(1));
-        QCOMPARE(front.errors[0].line, 120);
-        QVERIFY2(front.errors[0].description.startsWith(report),
-                 qPrintable(front.errors[0].description));
+        const QString report = onlyReport(front, 120);
+        QVERIFY2(report.startsWith(expected), qPrintable(report));
         QCOMPARE(run.failedFiles(), 5 - std::max(kept, 1));
         QCOMPARE(QFile::exists(in("c2_split1.yml")), kept >= 2);
         QCOMPARE(front.messages, QStringList{SplitMessages::Done});
@@ -627,10 +637,8 @@ private Q_SLOTS:
         };
         SplitRun run(front, front);
         QCOMPARE(run.run(), SplitOutcome::Finished);
-        QCOMPARE(front.errors.size(), std::size_t(1));
-        QCOMPARE(front.errors[0].line, 148);
-        QVERIFY2(front.errors[0].description.startsWith("No output folder is chosen"),
-                 qPrintable(front.errors[0].description));
+        const QString report = onlyReport(front, 148);
+        QVERIFY2(report.startsWith("No output folder is chosen"), qPrintable(report));
         QVERIFY(!QFile::exists("/" + base + "_split2.yml"));
         QCOMPARE(run.failedFiles(), 1);
     }
@@ -692,10 +700,8 @@ private Q_SLOTS:
         };
         SplitRun run(front, front);
         QCOMPARE(run.run(), SplitOutcome::Finished);
-        QCOMPARE(front.errors.size(), std::size_t(1));
-        QCOMPARE(front.errors[0].line, 132);
-        QVERIFY2(front.errors[0].description.contains("changed while being read"),
-                 qPrintable(front.errors[0].description));
+        const QString report = onlyReport(front, 132);
+        QVERIFY2(report.contains("changed while being read"), qPrintable(report));
         QCOMPARE(run.failedFiles(), 1);
         QVERIFY(readFile(in("shrink_split1.yml")).endsWith("firstName: 29999\r\n"));
     }
@@ -711,11 +717,10 @@ private Q_SLOTS:
         SplitRun run(front, front);
         run.setPieceFiles(failing);
         QCOMPARE(run.run(), SplitOutcome::Finished);
-        QCOMPARE(front.errors.size(), std::size_t(1));
-        QCOMPARE(front.errors[0].line, 148);
-        QVERIFY2(front.errors[0].description.contains("Not enough memory") &&
+        const QString report = onlyReport(front, 148);
+        QVERIFY2(report.contains("Not enough memory") &&
                      front.errors[0].description.contains(in("m1.yml")),
-                 qPrintable(front.errors[0].description));
+                 qPrintable(report));
         QCOMPARE(readFile(in("m2_split1.yml")), piece({"firstName: c"}));
     }
 
