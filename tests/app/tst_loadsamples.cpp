@@ -1,12 +1,12 @@
 #include "TestFiles.h"
 #include "app/Form1.h"
 #include "app/SampleFiles.h"
+#include "base/Failure.h"
 #include "input/InputList.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderWindow.h"
 #include "platform/ProgramFolder.h"
 #include "settings/SettingsStore.h"
-#include "base/Failure.h"
 
 #include <QDir>
 #include <QFile>

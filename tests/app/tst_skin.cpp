@@ -1,9 +1,9 @@
 #include "app/Form1.h"
 #include "app/SkinFramework.h"
+#include "base/Failure.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderWindow.h"
 #include "platform/ProgramFolder.h"
-#include "base/Failure.h"
 
 #include <QApplication>
 #include <QDir>

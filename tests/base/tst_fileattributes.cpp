@@ -1,6 +1,6 @@
 #include "TreeFixture.h"
-#include "base/FileAttributes.h"
 #include "base/Failure.h"
+#include "base/FileAttributes.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,8 +1,8 @@
 // The settings store: caller defaults, immediate writes, exact round trips of awkward texts, and
 // the two conversion rules its readers use.
 
-#include "settings/SettingsStore.h"
 #include "base/Failure.h"
+#include "settings/SettingsStore.h"
 
 #include <QSettings>
 #include <QTest>

@@ -3,7 +3,6 @@
 #include "split/SplitFrontEnd.h"
 
 #include <QStringList>
-
 #include <functional>
 #include <vector>
 
