@@ -59,10 +59,11 @@ private Q_SLOTS:
             writeFile(dir_.filePath("people.yml"), "firstName: a\nfirstName: b\nfirstName: c\n"));
     }
 
+    // Pieces left by an earlier case would pass for this one's.
     void init() {
         for (const QString& folder : {dir_.path(), dir_.filePath("out")})
             for (const QString& piece : QDir(folder).entryList({"*_split*"}))
-                QFile::remove(folder + "/" + piece);
+                QVERIFY(QFile::remove(folder + "/" + piece));
     }
 
     void refusals_data() {

@@ -67,8 +67,10 @@ class SplitRunTest : public QObject {
         const QString path = in("input.yml");
         if (!writeFile(path, content))
             qFatal("cannot write %s", qPrintable(path));
+        // Pieces of an earlier case would pass for this one's.
         for (const QString& old : QDir(dir_.path()).entryList({"input_split*"}))
-            QFile::remove(in(old));
+            if (!QFile::remove(in(old)))
+                qFatal("cannot remove %s", qPrintable(in(old)));
         FakeFrontEnd front;
         front.entries = {path};
         front.tag = tag;
