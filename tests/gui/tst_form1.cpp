@@ -610,8 +610,8 @@ private Q_SLOTS:
         QTest::mouseClick(form->Option2, Qt::LeftButton);
         QTest::mouseClick(form->Option4, Qt::LeftButton);
         prepareRun(*form, {workPath(QStringLiteral("people.yml"))});
-        form->Text1->setText(
-            workPath(QStringLiteral("no-such-folder"))); // ignored beside the input
+        // Beside the input, the folder box is ignored.
+        form->Text1->setText(workPath(QStringLiteral("no-such-folder")));
         QTest::mouseClick(form->PushButton10, Qt::LeftButton);
         QCOMPARE(readFile(workPath(QStringLiteral("people_split1.yml"))),
                  QByteArray("---\r\nfirstName: A\r\nfirstName: B\r\n"));
