@@ -59,6 +59,8 @@ private Q_SLOTS:
             QFAIL("no failure");
         } catch (const Failure& failure) {
             QVERIFY2(failure.description().contains(missing), qPrintable(failure.description()));
+            QVERIFY2(failure.description().contains("No such file or directory"),
+                     qPrintable(failure.description()));
         }
     }
 };

@@ -12,6 +12,7 @@ class CommandLineTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
+    static constexpr int FinishWithinSeconds = 60;
 
     struct Result {
         int status;
@@ -19,14 +20,33 @@ class CommandLineTest : public QObject {
         QString err;
     };
 
+    // Runs velquist-split in the test's folder. A run that does not start, does not end in time or
+    // crashes fails the test, and its status reads -1.
     Result run(const QStringList& arguments) {
         QProcess process;
         process.setWorkingDirectory(dir_.path());
         process.start(qEnvironmentVariable("VELQUIST_PROGRAM_DIR") + "/velquist-split", arguments);
-        process.waitForFinished(60000);
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+        const bool started = process.waitForStarted();
+        const bool finished = started && process.waitForFinished(FinishWithinSeconds * 1000);
+        if (started && !finished) {
+            process.kill();
+            process.waitForFinished();
+        }
+        verifyRanToItsEnd(process, started, finished, arguments);
+        const bool ended = finished && process.exitStatus() == QProcess::NormalExit;
+        return {ended ? process.exitCode() : -1,
                 QString::fromLocal8Bit(process.readAllStandardOutput()),
                 QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    static void verifyRanToItsEnd(const QProcess& process, bool started, bool finished,
+                                  const QStringList& arguments) {
+        const QString command = "velquist-split " + arguments.join(' ');
+        QVERIFY2(started, qPrintable(command + ": did not start: " + process.errorString()));
+        QVERIFY2(finished, qPrintable(command + QStringLiteral(": did not finish within %1 seconds")
+                                                    .arg(FinishWithinSeconds)));
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit,
+                 qPrintable(command + ": crashed: " + process.errorString()));
     }
 
     QByteArray read(const QString& name) { return readFile(dir_.filePath(name)); }
@@ -34,15 +54,16 @@ class CommandLineTest : public QObject {
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        QDir(dir_.path()).mkdir("out");
+        QVERIFY(QDir(dir_.path()).mkdir("out"));
         QVERIFY(
             writeFile(dir_.filePath("people.yml"), "firstName: a\nfirstName: b\nfirstName: c\n"));
     }
 
+    // Pieces left by an earlier case would pass for this one's.
     void init() {
         for (const QString& folder : {dir_.path(), dir_.filePath("out")})
             for (const QString& piece : QDir(folder).entryList({"*_split*"}))
-                QFile::remove(folder + "/" + piece);
+                QVERIFY(QFile::remove(folder + "/" + piece));
     }
 
     void refusals_data() {
