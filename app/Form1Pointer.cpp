@@ -1,6 +1,6 @@
 #include "Form1.h"
-#include "platform/BusyPointer.h"
 #include "base/Failure.h"
+#include "platform/BusyPointer.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -61,7 +61,8 @@ void Form1::showMessage(const QString& text) {
 }
 
 void Form1::reportError(const StepError& error) {
-    Dialogs::errorReport(this, {error.description, Form1Location("PushButton10_Click"), error.line});
+    Dialogs::errorReport(this,
+                         {error.description, Form1Location("PushButton10_Click"), error.line});
 }
 
 bool Form1::yield() {

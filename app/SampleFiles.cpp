@@ -27,6 +27,30 @@ QByteArray keyCodes(const QString& key) {
     return codes;
 }
 
+int codeOf(char byte) {
+    return static_cast<unsigned char>(byte);
+}
+
+// Scrambling never writes a code above 255; an edited store may, and such a character stands for
+// no byte, like any character outside a single-byte code page.
+int codeOf(QChar character) {
+    return character.unicode() <= CodeCount ? character.unicode() : '?';
+}
+
+// Walks the codes of a text and the key's codes side by side, the key starting over after its
+// last character, letting the window's events run once a code. Stops when the program ends.
+template <typename Text, typename Step>
+void WalkWithKey(const Text& text, const QString& key, Step&& step) {
+    const QByteArray keys = keyCodes(key);
+    qsizetype p = 0;
+    for (const auto unit : text) {
+        if (!YieldToEventLoop())
+            return;
+        step(codeOf(unit), static_cast<unsigned char>(keys[p]));
+        p = (p + 1) % keys.size();
+    }
+}
+
 // Joins the sample paths with the record mark between them. A mark inside a path is doubled, so
 // that a sample whose name holds one comes back whole; a record of paths without one reads as
 // plain paths joined by single marks.
@@ -95,40 +119,25 @@ void LoadSampleFiles(QWidget* form, InputList& list) {
 
 QString ScrambleText(const QString& clear, const QString& key) {
     const QByteArray codes = clear.toUtf8();
-    const QByteArray keys = keyCodes(key);
     QString scrambled;
     scrambled.reserve(codes.size());
-    qsizetype p = 0;
-    for (const char byte : codes) {
-        if (!YieldToEventLoop())
-            break;
-        const int k = static_cast<unsigned char>(keys[p]);
-        p = (p + 1) % keys.size();
-        int v = static_cast<unsigned char>(byte) + k;
+    WalkWithKey(codes, key, [&](int code, int k) {
+        int v = code + k;
         if (v > CodeCount)
             v -= CodeCount;
         scrambled += QChar(static_cast<char16_t>(v));
-    }
+    });
     return scrambled;
 }
 
 QString UnscrambleText(const QString& scrambled, const QString& key) {
-    const QByteArray keys = keyCodes(key);
     QByteArray codes;
     codes.reserve(scrambled.size());
-    qsizetype p = 0;
-    for (const QChar character : scrambled) {
-        if (!YieldToEventLoop())
-            break;
-        // Scrambling never writes a code above 255; an edited store may, and such a character
-        // stands for no byte, like any character outside a single-byte code page.
-        const int c = character.unicode() <= CodeCount ? character.unicode() : '?';
-        const int k = static_cast<unsigned char>(keys[p]);
-        p = (p + 1) % keys.size();
-        int v = c - k;
+    WalkWithKey(scrambled, key, [&](int code, int k) {
+        int v = code - k;
         if (v < 1)
             v += CodeCount;
         codes += static_cast<char>(v);
-    }
+    });
     return QString::fromUtf8(codes);
 }

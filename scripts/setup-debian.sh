@@ -4,7 +4,7 @@
 set -euo pipefail
 
 purpose=${1:-build}
-packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation)
+packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation clang-format git)
 [ "$purpose" = bench ] && packages+=(hyperfine mawk coreutils time)
 
 missing=()

@@ -3,14 +3,14 @@
 #include <QString>
 
 // The per-user settings store: keyed text values under the application name "Harlwick" and the
-// section "Velquist". Every value is read where it is needed, with the caller's default, and written
-// the moment it changes; nothing is cached.
+// section "Velquist". Every value is read where it is needed, with the caller's default, and
+// written the moment it changes; nothing is cached.
 namespace Settings {
 
 // The stored text; the default when the key is absent (a read never writes).
 QString read(const QString& key, const QString& defaultValue);
-QString read(const QString& key, int defaultValue);   // "1" for 1
-QString read(const QString& key, bool defaultValue);  // "True" / "False"
+QString read(const QString& key, int defaultValue);  // "1" for 1
+QString read(const QString& key, bool defaultValue); // "True" / "False"
 void write(const QString& key, const QString& value);
 
 QString booleanText(bool value); // "True" / "False"

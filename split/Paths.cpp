@@ -103,11 +103,16 @@ bool MatchesWildcard(const QString& name, const QString& pattern) {
 }
 
 QStringList ListFolderFiles(const QString& folder, const QString& pattern) {
+    return ListFolderFiles(folder, pattern, ListFolderContents);
+}
+
+QStringList ListFolderFiles(const QString& folder, const QString& pattern,
+                            FolderLister listFolder) {
     QString prefix = folder;
     if (!prefix.endsWith(Separator))
         prefix += Separator;
 
-    const FolderContents contents = ListFolderContents(prefix);
+    const FolderContents contents = listFolder(prefix);
     if (contents.error == std::errc::no_such_file_or_directory ||
         contents.error == std::errc::not_a_directory)
         return {};

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+struct FolderContents;
+
 // Path helpers and file-system probes. Paths are texts with the platform's separator ("/" here).
 // The text helpers accept any text; the probes never fail, every failure of the file system is
 // the answer false.
@@ -35,3 +37,7 @@ bool MatchesWildcard(const QString& name, const QString& pattern);
 // does not exist gives no names; any other failure of the listing throws Failure naming the folder
 // and the system's reason.
 QStringList ListFolderFiles(const QString& folder, const QString& pattern);
+// The same over a listing of one's own in place of the file system's, so that tests can make a
+// folder deny access, which the real file system never does to root.
+using FolderLister = FolderContents (*)(const QString& folder);
+QStringList ListFolderFiles(const QString& folder, const QString& pattern, FolderLister listFolder);

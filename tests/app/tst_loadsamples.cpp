@@ -1,27 +1,23 @@
-#include "TestFiles.h"
+#include "WindowFixture.h"
 #include "app/Form1.h"
 #include "app/SampleFiles.h"
+#include "base/Failure.h"
 #include "input/InputList.h"
 #include "platform/Dialogs.h"
 #include "platform/FolderWindow.h"
-#include "platform/ProgramFolder.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
-#include "base/Failure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
-#include <memory>
 
 namespace {
-
-using Shown = DialogsForTesting::Shown;
 
 QString fileText(const QString& path) {
     QFile file(path);
@@ -33,35 +29,16 @@ QString fileText(const QString& path) {
     return decode(bytes);
 }
 
-QList<Shown::Kind> kindsOf(const QList<Shown>& shown) {
-    QList<Shown::Kind> kinds;
-    for (const Shown& box : shown)
-        kinds.append(box.kind);
-    return kinds;
-}
-
 } // namespace
 
 // "Load Sample/Example Files" on the real window, and a new user's first split of the samples.
-class TestLoadSamples : public QObject {
+class TestLoadSamples : public QObject, private WindowFixture {
     Q_OBJECT
 
 private:
     // The desktop folder is named in the configuration's user-dirs file, as on a desktop system.
     QTemporaryDir config_;
     QTemporaryDir desktop_;
-    std::unique_ptr<QTemporaryDir> programFolder_;
-
-    QString samples() const { return programFolder_->path() + QStringLiteral("/Samples/"); }
-
-    void addSample(const QString& name) { QVERIFY(writeSampleFile(samples(), name)); }
-
-    static QStringList listed(const Form1& form) {
-        QStringList entries;
-        for (int k = 1; k <= form.ListView1->entryCount(); ++k)
-            entries.append(form.ListView1->entryText(k));
-        return entries;
-    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -71,45 +48,39 @@ private Q_SLOTS:
         userDirs.write("XDG_DESKTOP_DIR=\"" + QFile::encodeName(desktop_.path()) + "\"\n");
         userDirs.close();
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(config_.path()));
-        DialogsForTesting::enable();
-        FolderWindowForTesting::enable();
+        enableTestLayers();
     }
 
-    void init() {
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Harlwick")).clear();
-        programFolder_ = std::make_unique<QTemporaryDir>();
-        SetProgramFolderForTesting(programFolder_->path());
-        DialogsForTesting::reset();
-        FolderWindowForTesting::takeOpened();
-    }
+    void init() { startCase(); }
+    void cleanup() { endCase(); }
 
     void firstStartRecordsTheSamples() {
         for (const char* name : {"b.yml", "c.yml", "a.yml"})
             addSample(QLatin1String(name));
-        Form1 form;
-        const QString stored = Settings::read(QStringLiteral("Snapshot"), QString());
+        auto form = openWindow();
+        const QString stored = Settings::read(Settings::Key::SampleRecord, QString());
         QCOMPARE(UnscrambleText(stored, SampleRecordKey),
                  samples() + "a.yml|" + samples() + "b.yml|" + samples() + "c.yml");
 
         // Later starts keep the record; a file added since is not part of it.
         addSample(QStringLiteral("d.yml"));
-        Form1 again;
-        QCOMPARE(Settings::read(QStringLiteral("Snapshot"), QString()), stored);
-        QTest::mouseClick(again.PushButton1, Qt::LeftButton);
-        QCOMPARE(listed(again).size(), 3);
-        QVERIFY(DialogsForTesting::takeShown().size() == 1);
+        auto again = openWindow();
+        QCOMPARE(Settings::read(Settings::Key::SampleRecord, QString()), stored);
+        QTest::mouseClick(again->PushButton1, Qt::LeftButton);
+        QCOMPARE(entryTexts(*again->ListView1).size(), 3);
+        QCOMPARE(kindsOf(DialogsForTesting::takeShown()), QList<Shown::Kind>{Shown::Question});
     }
 
     void pressingTwiceAddsEachSampleOnce() {
         for (const char* name : {"a.yml", "b.yml", "c.yml"})
             addSample(QLatin1String(name));
-        Form1 form;
-        form.ListView1->AddInputFile(samples() + "b.yml");
-        QTest::mouseClick(form.PushButton1, Qt::LeftButton);
-        QTest::mouseClick(form.PushButton1, Qt::LeftButton);
-        QCOMPARE(listed(form),
+        auto form = openWindow();
+        form->ListView1->AddInputFile(samples() + "b.yml");
+        QTest::mouseClick(form->PushButton1, Qt::LeftButton);
+        QTest::mouseClick(form->PushButton1, Qt::LeftButton);
+        QCOMPARE(entryTexts(*form->ListView1),
                  (QStringList{samples() + "b.yml", samples() + "a.yml", samples() + "c.yml"}));
-        QCOMPARE(form.Text2->text(), QStringLiteral("firstName"));
+        QCOMPARE(form->Text2->text(), QStringLiteral("firstName"));
         QCOMPARE(kindsOf(DialogsForTesting::takeShown()),
                  (QList<Shown::Kind>{Shown::Question, Shown::Question}));
     }
@@ -122,9 +93,9 @@ private Q_SLOTS:
     void questionOpensTheSamplesFolderOnYes() {
         QFETCH(bool, yes);
         addSample(QStringLiteral("a.yml"));
-        Form1 form;
+        auto form = openWindow();
         DialogsForTesting::answerNextQuestion(yes);
-        QTest::mouseClick(form.PushButton1, Qt::LeftButton);
+        QTest::mouseClick(form->PushButton1, Qt::LeftButton);
 
         const QList<Shown> shown = DialogsForTesting::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -137,18 +108,18 @@ private Q_SLOTS:
                                 "working with them)?"));
         QCOMPARE(FolderWindowForTesting::takeOpened(),
                  yes ? QStringList{samples()} : QStringList());
-        QCOMPARE(listed(form), QStringList{samples() + "a.yml"});
-        QCOMPARE(form.Text2->text(), QStringLiteral("firstName"));
+        QCOMPARE(entryTexts(*form->ListView1), QStringList{samples() + "a.yml"});
+        QCOMPARE(form->Text2->text(), QStringLiteral("firstName"));
     }
 
     void tagIsSetEvenWhenLoadingFails() {
         addSample(QStringLiteral("a.yml"));
-        Form1 form;
+        auto form = openWindow();
         DialogsForTesting::onNextMessage(
             [] { throw Failure(QStringLiteral("The question box could not be shown.")); });
-        QTest::mouseClick(form.PushButton1, Qt::LeftButton);
+        QTest::mouseClick(form->PushButton1, Qt::LeftButton);
 
-        QCOMPARE(form.Text2->text(), QStringLiteral("firstName"));
+        QCOMPARE(form->Text2->text(), QStringLiteral("firstName"));
         const QList<Shown> shown = DialogsForTesting::takeShown();
         QCOMPARE(kindsOf(shown), (QList<Shown::Kind>{Shown::Question, Shown::ErrorBox}));
         QVERIFY(shown[1].text.startsWith(
@@ -159,10 +130,10 @@ private Q_SLOTS:
     void deletedSampleIsSkipped() {
         for (const char* name : {"a.yml", "b.yml"})
             addSample(QLatin1String(name));
-        Form1 form;
+        auto form = openWindow();
         QVERIFY(QFile::remove(samples() + "a.yml"));
-        QTest::mouseClick(form.PushButton1, Qt::LeftButton);
-        QCOMPARE(listed(form), QStringList{samples() + "b.yml"});
+        QTest::mouseClick(form->PushButton1, Qt::LeftButton);
+        QCOMPARE(entryTexts(*form->ListView1), QStringList{samples() + "b.yml"});
         QCOMPARE(kindsOf(DialogsForTesting::takeShown()), QList<Shown::Kind>{Shown::Question});
     }
 
@@ -172,17 +143,16 @@ private Q_SLOTS:
                            QStringLiteral("/resources/Samples"));
         const QStringList names = shipped.entryList(QDir::Files, QDir::Name);
         QVERIFY(names.size() >= 3);
-        QDir().mkpath(samples());
+        QVERIFY(QDir().mkpath(samples()));
         for (const QString& name : names)
             QVERIFY(QFile::copy(shipped.filePath(name), samples() + name));
 
-        Form1 form;
-        form.show();
-        QCOMPARE(form.Text1->text(), desktop_.path() + QStringLiteral("/"));
+        auto form = openWindow();
+        QCOMPARE(form->Text1->text(), desktop_.path() + QStringLiteral("/"));
         DialogsForTesting::answerNextQuestion(false);
-        QTest::mouseClick(form.PushButton1, Qt::LeftButton);
-        QCOMPARE(form.ListView1->entryCount(), names.size());
-        QTest::mouseClick(form.PushButton10, Qt::LeftButton);
+        QTest::mouseClick(form->PushButton1, Qt::LeftButton);
+        QCOMPARE(form->ListView1->entryCount(), names.size());
+        QTest::mouseClick(form->PushButton10, Qt::LeftButton);
 
         const QList<Shown> shown = DialogsForTesting::takeShown();
         QCOMPARE(kindsOf(shown), (QList<Shown::Kind>{Shown::Question, Shown::Message}));

@@ -1,16 +1,13 @@
-#include "TestFiles.h"
+#include "WindowFixture.h"
 #include "app/SampleFiles.h"
 #include "input/InputList.h"
 #include "platform/ApplicationEnding.h"
 #include "platform/Dialogs.h"
-#include "platform/FolderWindow.h"
-#include "platform/ProgramFolder.h"
+#include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 #include <memory>
@@ -28,52 +25,38 @@ QList<int> codesOf(const QString& text) {
 
 // The sample record and the loading of the samples into a list, with the program folder pointed at
 // a temporary folder of our own.
-class TestSampleFiles : public QObject {
+class TestSampleFiles : public QObject, private WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> programFolder_;
     std::unique_ptr<QWidget> form_;
     InputList* list_ = nullptr;
 
-    QString samples() const { return programFolder_->path() + QStringLiteral("/Samples/"); }
-
-    void addSample(const QString& name) { QVERIFY(writeSampleFile(samples(), name)); }
-
     static QString storedRecord() {
-        return UnscrambleText(Settings::read(QStringLiteral("Snapshot"), QString()),
+        return UnscrambleText(Settings::read(Settings::Key::SampleRecord, QString()),
                               SampleRecordKey);
     }
 
-    QStringList listed() const {
-        QStringList entries;
-        for (int k = 1; k <= list_->entryCount(); ++k)
-            entries.append(list_->entryText(k));
-        return entries;
+    // Loading the samples always asks whether to open their folder (answered No here).
+    void loadSamples() {
+        LoadSampleFiles(form_.get(), *list_);
+        QCOMPARE(kindsOf(DialogsForTesting::takeShown()), QList<Shown::Kind>{Shown::Question});
     }
 
 private Q_SLOTS:
-    void initTestCase() {
-        DialogsForTesting::enable();
-        FolderWindowForTesting::enable();
-    }
+    void initTestCase() { enableTestLayers(); }
 
     void init() {
-        programFolder_ = std::make_unique<QTemporaryDir>();
-        QVERIFY(programFolder_->isValid());
-        SetProgramFolderForTesting(programFolder_->path());
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Harlwick")).clear();
+        startCase();
         form_ = std::make_unique<QWidget>();
         list_ = new InputList(form_.get());
         list_->addColumn();
-        DialogsForTesting::reset();
-        FolderWindowForTesting::takeOpened();
     }
 
     void cleanup() {
         form_.reset();
         list_ = nullptr;
-        programFolder_.reset();
+        endCase();
     }
 
     void scrambleText_data() {
@@ -113,25 +96,25 @@ private Q_SLOTS:
         QCOMPARE(scrambled.size(), clear.toUtf8().size());
         for (const QChar c : scrambled)
             QVERIFY(c.unicode() >= 1 && c.unicode() <= 255);
-        Settings::write(QStringLiteral("Snapshot"), scrambled);
-        QCOMPARE(Settings::read(QStringLiteral("Snapshot"), QString()), scrambled);
+        Settings::write(Settings::Key::SampleRecord, scrambled);
+        QCOMPARE(Settings::read(Settings::Key::SampleRecord, QString()), scrambled);
         QCOMPARE(storedRecord(), clear);
     }
 
     void firstStartRecordsTheSamplesInListingOrder() {
         for (const char* name : {"c.yml", "a.yml", "b.yml"})
             addSample(QLatin1String(name));
-        QDir().mkpath(samples() + QStringLiteral("folder"));
+        QVERIFY(QDir().mkpath(samples() + QStringLiteral("folder")));
         RecordSampleSet();
         QCOMPARE(storedRecord(), samples() + "a.yml|" + samples() + "b.yml|" + samples() + "c.yml");
     }
 
     void emptyOrMissingSamplesFolderRecordsNothing() {
         RecordSampleSet();
-        QCOMPARE(Settings::read(QStringLiteral("Snapshot"), QStringLiteral("absent")), QString());
-        QDir().mkpath(samples());
+        QCOMPARE(Settings::read(Settings::Key::SampleRecord, QStringLiteral("absent")), QString());
+        QVERIFY(QDir().mkpath(samples()));
         RecordSampleSet();
-        QCOMPARE(Settings::read(QStringLiteral("Snapshot"), QStringLiteral("absent")), QString());
+        QCOMPARE(Settings::read(Settings::Key::SampleRecord, QStringLiteral("absent")), QString());
     }
 
     void oddNamesComeBackWhole_data() {
@@ -151,9 +134,9 @@ private Q_SLOTS:
         addSample(name);
         addSample(QStringLiteral("z.yml"));
         RecordSampleSet();
-        LoadSampleFiles(form_.get(), *list_);
+        loadSamples();
         QStringList expected{samples() + "a.yml", samples() + name, samples() + "z.yml"};
-        QStringList entries = listed();
+        QStringList entries = entryTexts(*list_);
         std::sort(expected.begin(), expected.end());
         std::sort(entries.begin(), entries.end());
         QCOMPARE(entries, expected);
@@ -165,8 +148,8 @@ private Q_SLOTS:
         for (int i = 0; i < 200; ++i)
             addSample(QStringLiteral("%1%2.yml").arg(i, 3, 10, QLatin1Char('0')).arg(longName));
         RecordSampleSet();
-        QVERIFY(Settings::read(QStringLiteral("Snapshot"), QString()).size() > 32767);
-        LoadSampleFiles(form_.get(), *list_);
+        QVERIFY(Settings::read(Settings::Key::SampleRecord, QString()).size() > 32767);
+        loadSamples();
         QCOMPARE(list_->entryCount(), 200);
         QCOMPARE(list_->entryText(200), samples() + "199" + longName + ".yml");
     }
@@ -175,9 +158,9 @@ private Q_SLOTS:
         for (const char* name : {"a.yml", "b.yml"})
             addSample(QLatin1String(name));
         RecordSampleSet();
-        LoadSampleFiles(form_.get(), *list_);
-        LoadSampleFiles(form_.get(), *list_);
-        QCOMPARE(listed(), (QStringList{samples() + "a.yml", samples() + "b.yml"}));
+        loadSamples();
+        loadSamples();
+        QCOMPARE(entryTexts(*list_), (QStringList{samples() + "a.yml", samples() + "b.yml"}));
     }
 
     void listedSampleIsComparedExactly() {
@@ -186,9 +169,9 @@ private Q_SLOTS:
         RecordSampleSet();
         list_->AddInputFile(samples() + "b.yml");
         list_->AddInputFile(samples() + "C.YML");
-        LoadSampleFiles(form_.get(), *list_);
-        QCOMPARE(listed(), (QStringList{samples() + "b.yml", samples() + "C.YML",
-                                        samples() + "a.yml", samples() + "c.yml"}));
+        loadSamples();
+        QCOMPARE(entryTexts(*list_), (QStringList{samples() + "b.yml", samples() + "C.YML",
+                                                  samples() + "a.yml", samples() + "c.yml"}));
     }
 
     void recordIsNotTheFolderNow() {
@@ -197,8 +180,8 @@ private Q_SLOTS:
         RecordSampleSet();
         QVERIFY(QFile::remove(samples() + "a.yml"));
         addSample(QStringLiteral("late.yml"));
-        LoadSampleFiles(form_.get(), *list_);
-        QCOMPARE(listed(), QStringList{samples() + "b.yml"});
+        loadSamples();
+        QCOMPARE(entryTexts(*list_), QStringList{samples() + "b.yml"});
     }
 
     // Closing the window while the record is scrambled or unscrambled ends the program there: no
@@ -208,7 +191,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(
             this, [] { EndApplication(); }, Qt::QueuedConnection);
         RecordSampleSet();
-        QCOMPARE(Settings::read(QStringLiteral("Snapshot"), QStringLiteral("absent")),
+        QCOMPARE(Settings::read(Settings::Key::SampleRecord, QStringLiteral("absent")),
                  QStringLiteral("absent"));
         ResetApplicationEndingForTesting();
 

@@ -1,9 +1,8 @@
+#include "WindowFixture.h"
 #include "app/Form1.h"
 #include "app/SkinFramework.h"
-#include "platform/Dialogs.h"
-#include "platform/FolderWindow.h"
-#include "platform/ProgramFolder.h"
 #include "base/Failure.h"
+#include "split/SplitRun.h"
 
 #include <QApplication>
 #include <QDir>
@@ -13,13 +12,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
-#include <QTemporaryDir>
+#include <QStyleOptionProgressBar>
 #include <QTest>
-#include <memory>
 
 namespace {
 
@@ -42,25 +39,20 @@ QColor pixelAt(QWidget* form, QWidget* control, QPoint inControl) {
 
 // The window's two looks: plain and white without the skin file, button-face backgrounds and the
 // shipped style sheet with it.
-class TestSkin : public QObject {
+class TestSkin : public QObject, private WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> programFolder_;
-
-    std::unique_ptr<Form1> startWindow(SkinFile skin) {
-        programFolder_ = std::make_unique<QTemporaryDir>();
-        const QString folder = programFolder_->path();
-        SetProgramFolderForTesting(folder);
-        QDir().mkpath(folder + QStringLiteral("/x"));
+    // The skin file beside the program, or a folder in its place.
+    void putSkin(SkinFile skin) {
+        QVERIFY(QDir().mkpath(programPath(QStringLiteral("x"))));
         if (skin == SkinFile::Shipped)
-            QFile::copy(shippedSkin(), folder + QStringLiteral("/x/o.cjs"));
+            QVERIFY(QFile::copy(shippedSkin(), skinPath()));
         else if (skin == SkinFile::FolderOfThatName)
-            QDir().mkpath(folder + QStringLiteral("/x/o.cjs"));
-        auto form = std::make_unique<Form1>();
-        form->show();
-        return form;
+            QVERIFY(QDir().mkpath(skinPath()));
     }
+
+    QString skinPath() const { return programPath(QStringLiteral("x/o.cjs")); }
 
     static QList<QWidget*> takesButtonFace(Form1& form) {
         return {&form,        form.Frame1,  form.Frame2,  form.Frame3, form.Frame5,
@@ -70,14 +62,11 @@ private:
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(QFile::exists(shippedSkin()), qPrintable(shippedSkin()));
-        DialogsForTesting::enable();
-        FolderWindowForTesting::enable();
+        enableTestLayers();
     }
 
-    void init() {
-        QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Harlwick")).clear();
-        DialogsForTesting::reset();
-    }
+    void init() { startCase(); }
+    void cleanup() { endCase(); }
 
     void backgrounds_data() {
         QTest::addColumn<SkinFile>("skin");
@@ -89,7 +78,8 @@ private Q_SLOTS:
     void backgrounds() {
         QFETCH(SkinFile, skin);
         QFETCH(bool, skinned);
-        const auto form = startWindow(skin);
+        putSkin(skin);
+        const auto form = openWindow();
         const QColor expected = skinned ? buttonFace() : QColor(Qt::white);
         QVERIFY(buttonFace() != QColor(Qt::white));
 
@@ -113,7 +103,7 @@ private Q_SLOTS:
             QVERIFY(component->options() & 1);
             QVERIFY(component->applyColors());
             QVERIFY(component->applyMetrics());
-            QCOMPARE(component->skinPath(), programFolder_->path() + QStringLiteral("/x/o.cjs"));
+            QCOMPARE(component->skinPath(), skinPath());
         }
         QVERIFY(DialogsForTesting::takeShown().isEmpty());
     }
@@ -126,7 +116,9 @@ private Q_SLOTS:
     }
     void captionsFit() {
         QFETCH(SkinFile, skin);
-        const auto form = startWindow(skin);
+        putSkin(skin);
+        const auto form = openWindow();
+        QCOMPARE(form->styleSheet().isEmpty(), skin == SkinFile::None);
         for (QPushButton* button : form->findChildren<QPushButton*>()) {
             QStyleOptionButton option;
             option.initFrom(button);
@@ -157,13 +149,33 @@ private Q_SLOTS:
                                                       QStyle::PM_DefaultFrameWidth, nullptr, box);
             QVERIFY2(box->fontMetrics().height() <= inner, qPrintable(box->objectName()));
         }
-        form->ProgressBar1->setFormat(QStringLiteral("Processing: people.yml"));
-        QVERIFY(form->ProgressBar1->fontMetrics().height() < form->ProgressBar1->height());
+        // The progress bar shows the status the run sets, at rest and with a file in work.
+        Form1ProgressBar* bar = form->ProgressBar1;
+        for (const QString& status : {SplitMessages::RestText,
+                                      SplitMessages::ProcessingPrefix + "employees-utf8-bom.yml"}) {
+            form->setProgressText(status);
+            QCOMPARE(bar->text(), status);
+            QStyleOptionProgressBar option;
+            option.initFrom(bar);
+            option.minimum = bar->minimum();
+            option.maximum = bar->maximum();
+            option.progress = bar->value();
+            option.text = bar->text();
+            option.textAlignment = bar->alignment();
+            option.textVisible = bar->isTextVisible();
+            const QRect label =
+                bar->style()->subElementRect(QStyle::SE_ProgressBarLabel, &option, bar);
+            const QFontMetrics metrics(bar->font());
+            QVERIFY2(option.textVisible && bar->rect().contains(label) &&
+                         metrics.horizontalAdvance(status) <= label.width() &&
+                         metrics.height() <= label.height(),
+                     qPrintable(status));
+        }
     }
 
     void componentFailuresNameTheSkinFile() {
         SkinFramework component;
-        const QString missing = QStringLiteral("/nonexistent/x/o.cjs");
+        const QString missing = skinPath();
         try {
             component.LoadSkin(missing, QString());
             QFAIL("a missing skin file was loaded");

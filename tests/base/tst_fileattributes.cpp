@@ -1,6 +1,6 @@
 #include "TreeFixture.h"
-#include "base/FileAttributes.h"
 #include "base/Failure.h"
+#include "base/FileAttributes.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +59,8 @@ private Q_SLOTS:
             QFAIL("no failure");
         } catch (const Failure& failure) {
             QVERIFY2(failure.description().contains(missing), qPrintable(failure.description()));
+            QVERIFY2(failure.description().contains("No such file or directory"),
+                     qPrintable(failure.description()));
         }
     }
 };

@@ -14,6 +14,7 @@ class CommandLineTest : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir_;
+    static constexpr int FinishWithinSeconds = 60;
 
     struct Result {
         int status;
@@ -25,15 +26,16 @@ class CommandLineTest : public QObject {
         return qEnvironmentVariable("VELQUIST_PROGRAM_DIR") + "/velquist-split";
     }
 
-    // Runs the program, killing it when it takes longer than `seconds`: a run that waits for
-    // ever fails its test instead of hanging it (status TimedOut).
-    Result run(const QStringList& arguments, int seconds = 60) {
+    // Runs velquist-split in the test's folder. A run that does not start, does not end within
+    // `seconds` (it is killed then, so a run that would wait for ever fails instead of hanging
+    // the test) or crashes fails the test, and its status reads -1.
+    Result run(const QStringList& arguments, int seconds = FinishWithinSeconds) {
         return runProgram(program(), arguments, seconds);
     }
 
     // The program through bash, for arguments that QProcess cannot pass as bytes, and for
     // folders deeper than a path can name (bash changes into them one step at a time).
-    Result runInShell(const QString& script, int seconds = 60) {
+    Result runInShell(const QString& script, int seconds = FinishWithinSeconds) {
         return runProgram("/bin/bash", {"-c", script, program()}, seconds);
     }
 
@@ -41,32 +43,44 @@ class CommandLineTest : public QObject {
         QProcess process;
         process.setWorkingDirectory(dir_.path());
         process.start(executable, arguments);
-        if (!process.waitForFinished(seconds * 1000)) {
+        const bool started = process.waitForStarted();
+        const bool finished = started && process.waitForFinished(seconds * 1000);
+        if (started && !finished) {
             process.kill();
             process.waitForFinished();
-            return {TimedOut, {}, {}};
         }
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-                QString::fromUtf8(process.readAllStandardOutput()),
+        verifyRanToItsEnd(process, started, finished, arguments, seconds);
+        const bool ended = finished && process.exitStatus() == QProcess::NormalExit;
+        return {ended ? process.exitCode() : -1, QString::fromUtf8(process.readAllStandardOutput()),
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
-    static constexpr int TimedOut = -2;
+    static void verifyRanToItsEnd(const QProcess& process, bool started, bool finished,
+                                  const QStringList& arguments, int seconds) {
+        const QString command = "velquist-split " + arguments.join(' ');
+        QVERIFY2(started, qPrintable(command + ": did not start: " + process.errorString()));
+        QVERIFY2(finished,
+                 qPrintable(command +
+                            QStringLiteral(": did not finish within %1 seconds").arg(seconds)));
+        QVERIFY2(process.exitStatus() == QProcess::NormalExit,
+                 qPrintable(command + ": crashed: " + process.errorString()));
+    }
 
     QByteArray read(const QString& name) { return readFile(dir_.filePath(name)); }
 
 private Q_SLOTS:
     void initTestCase() {
         QVERIFY(dir_.isValid());
-        QDir(dir_.path()).mkdir("out");
+        QVERIFY(QDir(dir_.path()).mkdir("out"));
         QVERIFY(
             writeFile(dir_.filePath("people.yml"), "firstName: a\nfirstName: b\nfirstName: c\n"));
     }
 
+    // Pieces left by an earlier case would pass for this one's.
     void init() {
         for (const QString& folder : {dir_.path(), dir_.filePath("out")})
             for (const QString& piece : QDir(folder).entryList({"*_split*"}))
-                QFile::remove(folder + "/" + piece);
+                QVERIFY(QFile::remove(folder + "/" + piece));
     }
 
     void refusals_data() {
@@ -182,7 +196,6 @@ private Q_SLOTS:
             special = "/dev/zero";
         }
         const Result result = run({"--tag", "firstName", special, "people.yml"}, 10);
-        QVERIFY2(result.status != TimedOut, "the run waited on a special file");
         QCOMPARE(result.status, 1);
         QVERIFY2(result.err.contains(special + "\": it is not a regular file"),
                  qPrintable(result.err));

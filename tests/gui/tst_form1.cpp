@@ -3,12 +3,11 @@
 // stored checked afterwards.
 
 #include "TestFiles.h"
+#include "WindowFixture.h"
 #include "app/Form1.h"
 #include "input/InputList.h"
-#include "platform/ApplicationEnding.h"
 #include "platform/BusyPointer.h"
 #include "platform/Dialogs.h"
-#include "platform/ProgramFolder.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -17,84 +16,30 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <memory>
-
-using DialogsForTesting::Shown;
 
 namespace {
 
-QSettings rawStore() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Harlwick"));
-}
-
-void storeValue(const QString& key, const QString& value) {
-    QSettings store = rawStore();
-    store.setValue(QStringLiteral("Velquist/") + key, value);
-    store.sync();
-}
-
-bool isStored(const QString& key) {
-    return rawStore().contains(QStringLiteral("Velquist/") + key);
-}
-
-QString stored(const QString& key) {
-    return rawStore().value(QStringLiteral("Velquist/") + key).toString();
-}
-
-QString desktopWithSeparator() {
-    return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/');
-}
-
-void moveMouseOver(QWidget* widget, QPoint at) {
-    QMouseEvent move(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
-    QApplication::sendEvent(widget, &move);
-}
-
-QStringList texts(const QList<Shown>& shown) {
-    QStringList result;
-    for (const Shown& box : shown)
-        result << box.text;
-    return result;
-}
+namespace Key = Settings::Key;
 
 const QString RunLocation = QStringLiteral("Brantle2021/08/31.Form1.PushButton10_Click");
 
 } // namespace
 
-class TestForm1 : public QObject {
+class TestForm1 : public QObject, private WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> programFolder_;
-    std::unique_ptr<QTemporaryDir> work_;
-
-    // A loaded, shown window, as the program opens it.
-    std::unique_ptr<Form1> openWindow() {
-        auto form = std::make_unique<Form1>();
-        form->show();
-        if (!QTest::qWaitForWindowExposed(form.get()))
-            qWarning("the window was not exposed");
-        return form;
-    }
-
-    QString workPath(const QString& name) const { return work_->filePath(name); }
-
     // Two small inputs, two records each, and an output folder; the window set to split them.
     void prepareRun(Form1& form, const QStringList& inputs) {
         for (const QString& input : inputs)
             form.ListView1->AddInputFile(input);
         QTest::keyClicks(form.Text2, QStringLiteral("firstName"));
-        QDir().mkpath(workPath(QStringLiteral("out")));
+        QVERIFY(QDir().mkpath(workPath(QStringLiteral("out"))));
         form.Text1->setText(workPath(QStringLiteral("out")) + QLatin1Char('/'));
     }
 
@@ -105,23 +50,9 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { DialogsForTesting::enable(); }
-
-    void init() {
-        QSettings store = rawStore();
-        store.clear();
-        store.sync();
-        DialogsForTesting::reset();
-        programFolder_ = std::make_unique<QTemporaryDir>();
-        work_ = std::make_unique<QTemporaryDir>();
-        SetProgramFolderForTesting(programFolder_->path());
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-    }
-
-    void cleanup() {
-        const QList<Shown> left = DialogsForTesting::takeShown();
-        QVERIFY2(left.isEmpty(), qPrintable(texts(left).join(QLatin1String(" | "))));
-    }
+    void initTestCase() { enableTestLayers(); }
+    void init() { startCase(); }
+    void cleanup() { endCase(); }
 
     void firstStartWithAnEmptyStore() {
         auto form = openWindow();
@@ -151,13 +82,13 @@ private Q_SLOTS:
 
         // Restoring went through the controls' own handlers: the two boxes changed and stored
         // their defaults; the options were already chosen, so nothing was clicked.
-        QCOMPARE(stored(QStringLiteral("Output Folder")), desktopWithSeparator());
-        QCOMPARE(stored(QStringLiteral("Text3")), QStringLiteral("2"));
-        QVERIFY(!isStored(QStringLiteral("Option")));
-        QVERIFY(!isStored(QStringLiteral("Option3")));
-        QVERIFY(!isStored(QStringLiteral("Option4")));
-        QVERIFY(!isStored(QStringLiteral("LastFolderDot")));
-        QVERIFY(!isStored(QStringLiteral("LastFolder")));
+        QCOMPARE(TestStore::value(Key::OutputFolder), desktopWithSeparator());
+        QCOMPARE(TestStore::value(Key::XText), QStringLiteral("2"));
+        QVERIFY(!TestStore::contains(Key::SplitFrequency));
+        QVERIFY(!TestStore::contains(Key::SaveToOutputFolder));
+        QVERIFY(!TestStore::contains(Key::SaveBesideInput));
+        QVERIFY(!TestStore::contains(Key::LastOutputFolderChosen));
+        QVERIFY(!TestStore::contains(Key::LastFolderAdded));
     }
 
     void layout_data() {
@@ -273,8 +204,8 @@ private Q_SLOTS:
     }
 
     void storedFrequencyTwoAndOutputBesideInput() {
-        storeValue(QStringLiteral("Option"), QStringLiteral("2"));
-        storeValue(QStringLiteral("Option4"), QStringLiteral("True"));
+        TestStore::setValue(Key::SplitFrequency, QStringLiteral("2"));
+        TestStore::setValue(Key::SaveBesideInput, QStringLiteral("True"));
         auto form = openWindow();
         QVERIFY(form->Option2->isChecked());
         QVERIFY(!form->Option1->isChecked());
@@ -284,9 +215,9 @@ private Q_SLOTS:
         QVERIFY(!form->Frame2->isEnabled());
         QVERIFY(!form->Text1->isEnabled());
         QVERIFY(!form->PushButton2->isEnabled());
-        QCOMPARE(stored(QStringLiteral("Option")), QStringLiteral("2"));
-        QCOMPARE(stored(QStringLiteral("Option3")), QStringLiteral("False"));
-        QCOMPARE(stored(QStringLiteral("Option4")), QStringLiteral("True"));
+        QCOMPARE(TestStore::value(Key::SplitFrequency), QStringLiteral("2"));
+        QCOMPARE(TestStore::value(Key::SaveToOutputFolder), QStringLiteral("False"));
+        QCOMPARE(TestStore::value(Key::SaveBesideInput), QStringLiteral("True"));
     }
 
     void storedFrequency_data() {
@@ -303,7 +234,7 @@ private Q_SLOTS:
     void storedFrequency() {
         QFETCH(QString, value);
         QFETCH(bool, option2);
-        storeValue(QStringLiteral("Option"), value);
+        TestStore::setValue(Key::SplitFrequency, value);
         auto form = openWindow();
         QCOMPARE(form->Option2->isChecked(), option2);
         QCOMPARE(form->Option1->isChecked(), !option2);
@@ -311,8 +242,8 @@ private Q_SLOTS:
     }
 
     void storedOutputChoiceThatIsNotABoolean() {
-        storeValue(QStringLiteral("Option3"), QStringLiteral("maybe"));
-        storeValue(QStringLiteral("Option4"), QStringLiteral("0"));
+        TestStore::setValue(Key::SaveToOutputFolder, QStringLiteral("maybe"));
+        TestStore::setValue(Key::SaveBesideInput, QStringLiteral("0"));
         auto form = openWindow();
 
         const QList<Shown> shown = DialogsForTesting::takeShown();
@@ -329,13 +260,13 @@ private Q_SLOTS:
         QVERIFY(form->Option3->isChecked());
         QVERIFY(!form->Option4->isChecked());
         QVERIFY(form->Frame2->isEnabled());
-        QCOMPARE(stored(QStringLiteral("Option3")), QStringLiteral("maybe"));
+        QCOMPARE(TestStore::value(Key::SaveToOutputFolder), QStringLiteral("maybe"));
         QCOMPARE(form->Text3->text(), QStringLiteral("2"));
     }
 
     void neitherOutputChosenIsKeptAndTheRunRefuses() {
-        storeValue(QStringLiteral("Option3"), QStringLiteral("False"));
-        storeValue(QStringLiteral("Option4"), QStringLiteral("false"));
+        TestStore::setValue(Key::SaveToOutputFolder, QStringLiteral("False"));
+        TestStore::setValue(Key::SaveBesideInput, QStringLiteral("false"));
         writeInputs();
         auto form = openWindow();
         QVERIFY(!form->Option3->isChecked());
@@ -354,11 +285,11 @@ private Q_SLOTS:
         // Either choice can still be made.
         QTest::mouseClick(form->Option4, Qt::LeftButton);
         QVERIFY(form->Option4->isChecked());
-        QCOMPARE(stored(QStringLiteral("Option4")), QStringLiteral("True"));
+        QCOMPARE(TestStore::value(Key::SaveBesideInput), QStringLiteral("True"));
     }
 
     void unreadableHandPointerIsReported() {
-        QVERIFY(writeFile(programFolder_->filePath(QStringLiteral("HAND-M.CUR")), "not a cursor"));
+        QVERIFY(writeFile(programPath(QStringLiteral("HAND-M.CUR")), "not a cursor"));
         auto form = openWindow();
         const QList<Shown> shown = DialogsForTesting::takeShown();
         QCOMPARE(shown.size(), 1);
@@ -374,7 +305,7 @@ private Q_SLOTS:
     void pointerFollowsTheMouse() {
         const QString source = qEnvironmentVariable("VELQUIST_SOURCE_DIR");
         QVERIFY(QFile::copy(source + QStringLiteral("/resources/HAND-M.CUR"),
-                            programFolder_->filePath(QStringLiteral("HAND-M.CUR"))));
+                            programPath(QStringLiteral("HAND-M.CUR"))));
         auto form = openWindow();
         QVERIFY(form->handPointer());
         QCOMPARE(form->handPointer()->hotSpot(), QPoint(11, 1));
@@ -408,19 +339,19 @@ private Q_SLOTS:
     void optionClicksStoreAndEnable() {
         auto form = openWindow();
         QTest::mouseClick(form->Option2, Qt::LeftButton);
-        QCOMPARE(stored(QStringLiteral("Option")), QStringLiteral("2"));
+        QCOMPARE(TestStore::value(Key::SplitFrequency), QStringLiteral("2"));
         QVERIFY(form->Text3->isEnabled());
         QTest::mouseClick(form->Option1, Qt::LeftButton);
-        QCOMPARE(stored(QStringLiteral("Option")), QStringLiteral("1"));
+        QCOMPARE(TestStore::value(Key::SplitFrequency), QStringLiteral("1"));
         QVERIFY(!form->Text3->isEnabled());
 
         QTest::mouseClick(form->Option4, Qt::LeftButton);
-        QCOMPARE(stored(QStringLiteral("Option3")), QStringLiteral("False"));
-        QCOMPARE(stored(QStringLiteral("Option4")), QStringLiteral("True"));
+        QCOMPARE(TestStore::value(Key::SaveToOutputFolder), QStringLiteral("False"));
+        QCOMPARE(TestStore::value(Key::SaveBesideInput), QStringLiteral("True"));
         QVERIFY(!form->Frame2->isEnabled());
         QTest::mouseClick(form->Option3, Qt::LeftButton);
-        QCOMPARE(stored(QStringLiteral("Option3")), QStringLiteral("True"));
-        QCOMPARE(stored(QStringLiteral("Option4")), QStringLiteral("False"));
+        QCOMPARE(TestStore::value(Key::SaveToOutputFolder), QStringLiteral("True"));
+        QCOMPARE(TestStore::value(Key::SaveBesideInput), QStringLiteral("False"));
         QVERIFY(form->Frame2->isEnabled());
     }
 
@@ -446,7 +377,7 @@ private Q_SLOTS:
         form->Text3->selectAll();
         QTest::keyClick(form->Text3, Qt::Key_Backspace);
         QTest::keyClicks(form->Text3, typed);
-        QCOMPARE(stored(QStringLiteral("Text3")), typed);
+        QCOMPARE(TestStore::value(Key::XText), typed);
 
         QTest::keyClick(form->Text3, Qt::Key_Tab);
 
@@ -462,7 +393,7 @@ private Q_SLOTS:
         }
         // Nothing is reset: the text stays, in the box and in the store.
         QCOMPARE(form->Text3->text(), typed);
-        QCOMPARE(stored(QStringLiteral("Text3")), typed);
+        QCOMPARE(TestStore::value(Key::XText), typed);
     }
 
     // Choosing "Split at each tag" from the x box warns once: the box it leaves is then disabled,
@@ -500,7 +431,7 @@ private Q_SLOTS:
     void helpTexts() {
         QFETCH(QString, button);
         QFETCH(QString, text);
-        storeValue(QStringLiteral("Option"), QStringLiteral("2"));
+        TestStore::setValue(Key::SplitFrequency, QStringLiteral("2"));
         auto form = openWindow();
         QTest::mouseClick(form->findChild<QPushButton*>(button), Qt::LeftButton);
         const QList<Shown> shown = DialogsForTesting::takeShown();
@@ -512,7 +443,7 @@ private Q_SLOTS:
     }
 
     void folderPickerCancelled() {
-        storeValue(QStringLiteral("LastFolderDot"), workPath(QStringLiteral("before")));
+        TestStore::setValue(Key::LastOutputFolderChosen, workPath(QStringLiteral("before")));
         auto form = openWindow();
         const QString folderBefore = form->Text1->text();
         DialogsForTesting::chooseNextFolder(QString());
@@ -524,8 +455,8 @@ private Q_SLOTS:
         QCOMPARE(shown[0].text, QStringLiteral("Please select folder:"));
         QCOMPARE(shown[0].detail, workPath(QStringLiteral("before")));
         QCOMPARE(form->Text1->text(), folderBefore);
-        QCOMPARE(stored(QStringLiteral("LastFolderDot")), workPath(QStringLiteral("before")));
-        QCOMPARE(stored(QStringLiteral("Output Folder")), folderBefore);
+        QCOMPARE(TestStore::value(Key::LastOutputFolderChosen), workPath(QStringLiteral("before")));
+        QCOMPARE(TestStore::value(Key::OutputFolder), folderBefore);
     }
 
     void folderPickerChoice_data() {
@@ -547,8 +478,8 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].detail, QString()); // nothing chosen before: no initial folder
         QCOMPARE(form->Text1->text(), inBox);
-        QCOMPARE(stored(QStringLiteral("Output Folder")), inBox);
-        QCOMPARE(stored(QStringLiteral("LastFolderDot")), chosen);
+        QCOMPARE(TestStore::value(Key::OutputFolder), inBox);
+        QCOMPARE(TestStore::value(Key::LastOutputFolderChosen), chosen);
 
         // The next opening starts at the folder chosen last.
         QTest::mouseClick(form->PushButton2, Qt::LeftButton);
@@ -561,9 +492,9 @@ private Q_SLOTS:
     void typingTheOutputFolderStoresEveryKeystroke() {
         auto form = openWindow();
         form->Text1->clear();
-        QCOMPARE(stored(QStringLiteral("Output Folder")), QString());
+        QCOMPARE(TestStore::value(Key::OutputFolder), QString());
         QTest::keyClicks(form->Text1, QStringLiteral("/tm"));
-        QCOMPARE(stored(QStringLiteral("Output Folder")), QStringLiteral("/tm"));
+        QCOMPARE(TestStore::value(Key::OutputFolder), QStringLiteral("/tm"));
     }
 
     void checksBeforeARun_data() {
@@ -574,7 +505,7 @@ private Q_SLOTS:
         QTest::newRow("empty list") << false << ""
                                     << ""
                                     << "No files added.";
-        QTest::newRow("missing folder") << true << "/no/such/folder/"
+        QTest::newRow("missing folder") << true << "no-such-folder/"
                                         << "firstName"
                                         << "Folder does not exist. Please select another folder.";
         QTest::newRow("no tag") << true << ""
@@ -592,7 +523,7 @@ private Q_SLOTS:
         if (listed)
             form->ListView1->AddInputFile(workPath(QStringLiteral("people.yml")));
         if (!folder.isEmpty())
-            form->Text1->setText(folder);
+            form->Text1->setText(workPath(folder));
         QTest::keyClicks(form->Text2, tag);
         QTest::mouseClick(form->PushButton10, Qt::LeftButton);
 
@@ -679,7 +610,8 @@ private Q_SLOTS:
         QTest::mouseClick(form->Option2, Qt::LeftButton);
         QTest::mouseClick(form->Option4, Qt::LeftButton);
         prepareRun(*form, {workPath(QStringLiteral("people.yml"))});
-        form->Text1->setText(QStringLiteral("/no/such/folder")); // ignored beside the input
+        // Beside the input, the folder box is ignored.
+        form->Text1->setText(workPath(QStringLiteral("no-such-folder")));
         QTest::mouseClick(form->PushButton10, Qt::LeftButton);
         QCOMPARE(readFile(workPath(QStringLiteral("people_split1.yml"))),
                  QByteArray("---\r\nfirstName: A\r\nfirstName: B\r\n"));
@@ -766,13 +698,12 @@ private Q_SLOTS:
         QVERIFY(!form->isSplitting());
         QVERIFY(!QFile::exists(workPath(QStringLiteral("out/pets_split1.yml"))));
         QCOMPARE(texts(DialogsForTesting::takeShown()), QStringList());
-        ResetApplicationEndingForTesting();
     }
 
     void sampleButtonFillsTheTag() {
         auto form = openWindow();
         QTest::mouseClick(form->PushButton1, Qt::LeftButton);
-        DialogsForTesting::takeShown(); // whatever the sample loader asked
+        QCOMPARE(kindsOf(DialogsForTesting::takeShown()), QList<Shown::Kind>{Shown::Question});
         QCOMPARE(form->Text2->text(), QStringLiteral("firstName"));
     }
 

@@ -3,48 +3,24 @@
 
 #include "TestFiles.h"
 #include "TreeFixture.h"
+#include "WindowFixture.h"
 #include "app/Form1.h"
 #include "input/InputList.h"
 #include "platform/BusyPointer.h"
 #include "platform/Dialogs.h"
-#include "platform/ProgramFolder.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSettings>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 #include <memory>
 
-using DialogsForTesting::Shown;
-
 namespace {
 
-QSettings rawStore() {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Harlwick"));
-}
-
-QString stored(const QString& key) {
-    return rawStore().value(QStringLiteral("Velquist/") + key).toString();
-}
-
-void store(const QString& key, const QString& value) {
-    QSettings settings = rawStore();
-    settings.setValue(QStringLiteral("Velquist/") + key, value);
-    settings.sync();
-}
-
-QStringList texts(const InputList& list) {
-    QStringList all;
-    for (int k = 1; k <= list.entryCount(); ++k)
-        all.append(list.entryText(k));
-    return all;
-}
+namespace Key = Settings::Key;
 
 // Drops files as the desktop does: the drag enters the list, then drops on it.
 void dropOn(InputList& list, const QStringList& paths) {
@@ -67,15 +43,13 @@ const QString TooManyFiles = QStringLiteral(
 
 } // namespace
 
-class TestAddingFiles : public QObject {
+class TestAddingFiles : public QObject, private WindowFixture {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> programFolder_;
-    std::unique_ptr<QTemporaryDir> work_;
     std::unique_ptr<Form1> form_;
 
-    QString root() const { return work_->path(); }
+    QString root() const { return workFolder(); }
     InputList& list() const { return *form_->ListView1; }
 
     // A tree for the folder button: yml files at three levels besides files it must leave out.
@@ -88,28 +62,16 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { DialogsForTesting::enable(); }
+    void initTestCase() { enableTestLayers(); }
 
     void init() {
-        QSettings settings = rawStore();
-        settings.clear();
-        settings.sync();
-        DialogsForTesting::reset();
-        programFolder_ = std::make_unique<QTemporaryDir>();
-        work_ = std::make_unique<QTemporaryDir>();
-        SetProgramFolderForTesting(programFolder_->path());
-        QDir().mkpath(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation));
-        form_ = std::make_unique<Form1>();
-        form_->show();
-        QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
+        startCase();
+        form_ = openWindow();
     }
 
     void cleanup() {
         form_.reset();
-        const QList<Shown> left = DialogsForTesting::takeShown();
-        for (const Shown& shown : left)
-            qWarning("left unchecked: %s", qPrintable(shown.text));
-        QVERIFY(left.isEmpty());
+        endCase();
     }
 
     void fileDialog_data() {
@@ -134,7 +96,7 @@ private Q_SLOTS:
         DialogsForTesting::chooseNextFiles(chosen);
         QTest::mouseClick(form_->PushButton7, Qt::LeftButton);
 
-        QCOMPARE(texts(list()), QStringList{"/before.yml"} + expected);
+        QCOMPARE(entryTexts(list()), QStringList{"/before.yml"} + expected);
         const QList<Shown> shown = DialogsForTesting::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, Shown::OpenFiles);
@@ -162,7 +124,7 @@ private Q_SLOTS:
     // a folder with a control character in its name left out with its subtree.
     void folderButtonAddsTheYmlFilesOfTheTree() {
         makeMixedTree();
-        store("LastFolder", "/previous");
+        TestStore::setValue(Key::LastFolderAdded, "/previous");
         list().AddInputFile("/before.yml");
         // Runs while the scan yields: the window is busy, and "Clear List" is refused.
         bool busyDuringScan = false;
@@ -176,12 +138,12 @@ private Q_SLOTS:
         DialogsForTesting::chooseNextFolder(root() + "/A");
         QTest::mouseClick(form_->PushButton8, Qt::LeftButton);
 
-        QCOMPARE(texts(list()),
+        QCOMPARE(entryTexts(list()),
                  QStringList{"/before.yml"} + Under(root(), {"A/.ro.yml", "A/a.yml", "A/B/b.yml",
                                                              "A/C/c.YML", "A/B/D/d.yml"}));
         QVERIFY(busyDuringScan);
         QVERIFY(!IsBusy(form_.get()));
-        QCOMPARE(stored("LastFolder"), root() + "/A");
+        QCOMPARE(TestStore::value(Key::LastFolderAdded), root() + "/A");
         const QList<Shown> shown = DialogsForTesting::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, Shown::BrowseFolder);
@@ -194,16 +156,16 @@ private Q_SLOTS:
         DialogsForTesting::chooseNextFolder(root() + "/E");
         QTest::mouseClick(form_->PushButton8, Qt::LeftButton);
         QCOMPARE(list().entryCount(), 0);
-        QCOMPARE(stored("LastFolder"), root() + "/E");
+        QCOMPARE(TestStore::value(Key::LastFolderAdded), root() + "/E");
         QCOMPARE(DialogsForTesting::takeShown().size(), 1);
     }
 
     void cancellingThePickerKeepsLastFolder() {
-        store("LastFolder", "/previous");
+        TestStore::setValue(Key::LastFolderAdded, "/previous");
         DialogsForTesting::chooseNextFolder(QString());
         QTest::mouseClick(form_->PushButton8, Qt::LeftButton);
         QCOMPARE(list().entryCount(), 0);
-        QCOMPARE(stored("LastFolder"), "/previous");
+        QCOMPARE(TestStore::value(Key::LastFolderAdded), "/previous");
         QVERIFY(!IsBusy(form_.get()));
         QCOMPARE(DialogsForTesting::takeShown().size(), 1);
     }
@@ -213,21 +175,21 @@ private Q_SLOTS:
         QVERIFY(MakeTree(root(), {"P/p.txt", "P/p.yml", "P/~p.yml", "P/.hp.yml", "P/Q/q.dat",
                                   "R/r.md", "R/S/"}));
         dropOn(list(), {root() + "/P", root() + "/R"});
-        QCOMPARE(texts(list()), Under(root(), {"P/p.txt", "P/p.yml", "P/Q/q.dat", "R/r.md"}));
+        QCOMPARE(entryTexts(list()), Under(root(), {"P/p.txt", "P/p.yml", "P/Q/q.dat", "R/r.md"}));
     }
 
     void dropASingleTextFile() {
         QVERIFY(MakeTree(root(), {"notes.txt"}));
         list().AddInputFile("/before.yml");
         dropOn(list(), {root() + "/notes.txt"});
-        QCOMPARE(texts(list()), QStringList({"/before.yml", root() + "/notes.txt"}));
+        QCOMPARE(entryTexts(list()), QStringList({"/before.yml", root() + "/notes.txt"}));
     }
 
     // A dropped item that has vanished is reported; the drop goes on with the next item.
     void dropWithAVanishedItem() {
         QVERIFY(MakeTree(root(), {"notes.txt"}));
         dropOn(list(), {root() + "/gone.txt", root() + "/notes.txt"});
-        QCOMPARE(texts(list()), QStringList{root() + "/notes.txt"});
+        QCOMPARE(entryTexts(list()), QStringList{root() + "/notes.txt"});
         const QList<Shown> shown = DialogsForTesting::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, Shown::ErrorBox);
@@ -249,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(root() + "/A/B/D/x.yml", "firstName: D1\n"));
         DialogsForTesting::chooseNextFolder(root() + "/A");
         QTest::mouseClick(form_->PushButton8, Qt::LeftButton);
-        QCOMPARE(texts(list()), Under(root(), {"A/x.yml", "A/B/x.yml", "A/B/D/x.yml"}));
+        QCOMPARE(entryTexts(list()), Under(root(), {"A/x.yml", "A/B/x.yml", "A/B/D/x.yml"}));
 
         QTest::keyClicks(form_->Text2, "firstName");
         form_->Text1->setText(root() + "/out/");
@@ -257,13 +219,12 @@ private Q_SLOTS:
 
         QVERIFY(readFile(root() + "/out/x_split1.yml").contains("A1"));
         QVERIFY(readFile(root() + "/out/x_split3.yml").contains("A3"));
-        QStringList clashes;
-        for (const Shown& shown : DialogsForTesting::takeShown())
-            if (shown.kind == Shown::ErrorBox)
-                clashes.append(shown.text);
-        QCOMPARE(clashes.size(), 2);
-        QVERIFY2(clashes[0].contains(root() + "/A/B/x.yml"), qPrintable(clashes[0]));
-        QVERIFY2(clashes[1].contains(root() + "/A/B/D/x.yml"), qPrintable(clashes[1]));
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(kindsOf(shown), (QList<Shown::Kind>{Shown::BrowseFolder, Shown::ErrorBox,
+                                                     Shown::ErrorBox, Shown::Message}));
+        QVERIFY2(shown[1].text.contains(root() + "/A/B/x.yml"), qPrintable(shown[1].text));
+        QVERIFY2(shown[2].text.contains(root() + "/A/B/D/x.yml"), qPrintable(shown[2].text));
+        QCOMPARE(shown[3].text, QStringLiteral("Done"));
     }
 };
 

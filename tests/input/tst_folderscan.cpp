@@ -191,7 +191,9 @@ private Q_SLOTS:
         listing.attributeValues.insert("/", 22);
         QStringList list{"/"};
         AppendSubFolders(list, false, listing);
-        QVERIFY2(list.contains("/tmp/"), qPrintable(list.join(", ")));
+        // The top folder that holds this test's own folder is certain to be there.
+        const QString top = "/" + dir_.path().section('/', 1, 1) + "/";
+        QVERIFY2(list.contains(top), qPrintable(top + " not in " + list.join(", ")));
         QCOMPARE(list.first(), "/");
     }
 

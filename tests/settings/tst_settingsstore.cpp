@@ -1,45 +1,60 @@
 // The settings store: caller defaults, immediate writes, exact round trips of awkward texts, and
 // the two conversion rules its readers use.
 
-#include "settings/SettingsStore.h"
+#include "SettingsFixture.h"
 #include "base/Failure.h"
+#include "settings/SettingsKeys.h"
+#include "settings/SettingsStore.h"
 
-#include <QSettings>
 #include <QTest>
+
+namespace Key = Settings::Key;
 
 class TestSettingsStore : public QObject {
     Q_OBJECT
 
-    static bool isStored(const QString& key) {
-        return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Harlwick"))
-            .contains(QStringLiteral("Velquist/") + key);
-    }
-
 private Q_SLOTS:
-    void init() {
-        QSettings store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Harlwick"));
-        store.clear();
-        store.sync();
-    }
+    void init() { TestStore::startClean(); }
 
     void absentKeysReadAsTheDefaultAndStayAbsent() {
-        QCOMPARE(Settings::read(QStringLiteral("Option"), 1), QStringLiteral("1"));
-        QCOMPARE(Settings::read(QStringLiteral("Option3"), true), QStringLiteral("True"));
-        QCOMPARE(Settings::read(QStringLiteral("Option4"), false), QStringLiteral("False"));
-        QCOMPARE(Settings::read(QStringLiteral("Text3"), QStringLiteral("2")), QStringLiteral("2"));
-        QCOMPARE(Settings::read(QStringLiteral("LastFolderDot"), QString()), QString());
-        QVERIFY(!isStored(QStringLiteral("Option")));
-        QVERIFY(!isStored(QStringLiteral("Text3")));
+        QCOMPARE(Settings::read(Key::SplitFrequency, 1), QStringLiteral("1"));
+        QCOMPARE(Settings::read(Key::SaveToOutputFolder, true), QStringLiteral("True"));
+        QCOMPARE(Settings::read(Key::SaveBesideInput, false), QStringLiteral("False"));
+        QCOMPARE(Settings::read(Key::XText, QStringLiteral("2")), QStringLiteral("2"));
+        QCOMPARE(Settings::read(Key::LastOutputFolderChosen, QString()), QString());
+        QVERIFY(!TestStore::contains(Key::SplitFrequency));
+        QVERIFY(!TestStore::contains(Key::XText));
     }
 
     void writesAreVisibleAtOnceAndOnDisk() {
-        Settings::write(QStringLiteral("Text3"), QStringLiteral("7"));
-        QCOMPARE(Settings::read(QStringLiteral("Text3"), QStringLiteral("2")), QStringLiteral("7"));
+        Settings::write(Key::XText, QStringLiteral("7"));
+        QCOMPARE(Settings::read(Key::XText, QStringLiteral("2")), QStringLiteral("7"));
         // Another reader (the next start) sees it too.
-        QSettings other(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Harlwick"));
-        QCOMPARE(other.value(QStringLiteral("Velquist/Text3")).toString(), QStringLiteral("7"));
-        Settings::write(QStringLiteral("Text3"), QString());
-        QCOMPARE(Settings::read(QStringLiteral("Text3"), QStringLiteral("2")), QString());
+        QCOMPARE(TestStore::value(Key::XText), QStringLiteral("7"));
+        Settings::write(Key::XText, QString());
+        QCOMPARE(Settings::read(Key::XText, QStringLiteral("2")), QString());
+    }
+
+    // Users' stores hold what earlier versions wrote under these keys: a renamed key would lose
+    // the user's choices.
+    void keysKeepTheirStoredTexts_data() {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("storedAs");
+        QTest::newRow("split frequency") << Key::SplitFrequency << "Option";
+        QTest::newRow("x") << Key::XText << "Text3";
+        QTest::newRow("save to the output folder") << Key::SaveToOutputFolder << "Option3";
+        QTest::newRow("save beside the input") << Key::SaveBesideInput << "Option4";
+        QTest::newRow("output folder") << Key::OutputFolder << "Output Folder";
+        QTest::newRow("last output folder chosen")
+            << Key::LastOutputFolderChosen << "LastFolderDot";
+        QTest::newRow("last folder added") << Key::LastFolderAdded << "LastFolder";
+        QTest::newRow("sample record") << Key::SampleRecord << "Snapshot";
+    }
+    void keysKeepTheirStoredTexts() {
+        QFETCH(QString, key);
+        QFETCH(QString, storedAs);
+        Settings::write(key, QStringLiteral("1"));
+        QCOMPARE(TestStore::value(storedAs), QStringLiteral("1"));
     }
 
     void textsRoundTripExactly_data() {
@@ -56,8 +71,8 @@ private Q_SLOTS:
 
     void textsRoundTripExactly() {
         QFETCH(QString, value);
-        Settings::write(QStringLiteral("Output Folder"), value);
-        QCOMPARE(Settings::read(QStringLiteral("Output Folder"), QStringLiteral("default")), value);
+        Settings::write(Key::OutputFolder, value);
+        QCOMPARE(Settings::read(Key::OutputFolder, QStringLiteral("default")), value);
     }
 
     void leadingNumber_data() {

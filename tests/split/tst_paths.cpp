@@ -1,5 +1,6 @@
 #include "SpecialFiles.h"
 #include "base/Failure.h"
+#include "base/FolderContents.h"
 #include "split/Paths.h"
 
 #include <QDir>
@@ -247,39 +248,48 @@ private Q_SLOTS:
         QCOMPARE(ListFolderFiles(dir.filePath(relative), "*.*"), QStringList());
     }
 
-    // A listing that fails for any reason but a missing folder is reported, naming the folder.
+    // A listing that fails for any reason but a missing folder is reported, naming the folder and
+    // the system's reason. Permissions deny root nothing, so a listing of the test's own denies it.
     void listFolderFilesFailure_data() {
         QTest::addColumn<QString>("kind");
-        QTest::newRow("link loop") << "loop";
-        QTest::newRow("name too long") << "long";
-        QTest::newRow("permission denied") << "denied";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("link loop") << "loop"
+                                   << "Too many levels of symbolic links";
+        QTest::newRow("name too long") << "long"
+                                       << "File name too long";
+        QTest::newRow("permission denied") << "denied"
+                                           << "Permission denied";
     }
     void listFolderFilesFailure() {
         QFETCH(QString, kind);
+        QFETCH(QString, reason);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QString folder;
+        FolderLister listFolder = ListFolderContents;
         if (kind == "loop") {
             folder = dir.filePath("loop");
             QVERIFY(QFile::link(folder, folder));
         } else if (kind == "long") {
             folder = dir.filePath(QString(300, u'x'));
         } else {
-            if (::geteuid() == 0)
-                QSKIP("permissions deny nothing to root");
             folder = dir.filePath("locked");
             QVERIFY(QDir().mkdir(folder));
-            QVERIFY(QFile::setPermissions(folder, QFileDevice::Permissions()));
+            listFolder = [](const QString&) {
+                FolderContents contents;
+                contents.error = std::make_error_code(std::errc::permission_denied);
+                return contents;
+            };
         }
         QString description;
         try {
-            ListFolderFiles(folder, "*.*");
+            ListFolderFiles(folder, "*.*", listFolder);
+            QFAIL("the listing's failure was not reported");
         } catch (const Failure& failure) {
             description = failure.description();
         }
-        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                          QFileDevice::ExeOwner);
         QVERIFY2(description.contains(folder), qPrintable(description));
+        QVERIFY2(description.contains(reason), qPrintable(description));
     }
 };
 

@@ -82,16 +82,28 @@ class SplitRunTest : public QObject {
         const QString path = in("input.yml");
         if (!writeFile(path, content))
             qFatal("cannot write %s", qPrintable(path));
+        // Pieces of an earlier case would pass for this one's.
         for (const QString& old : QDir(dir_.path()).entryList({"input_split*"}))
-            QFile::remove(in(old));
+            if (!QFile::remove(in(old)))
+                qFatal("cannot remove %s", qPrintable(in(old)));
         FakeFrontEnd front;
         front.entries = {path};
         front.tag = tag;
         if (x != "1")
             front.everyXthTag(x);
         SplitRun run(front, front);
-        run.run();
+        verifyFinishedCleanly(run.run(), front);
         return pieces(dir_.path(), "input");
+    }
+
+    // A run whose pieces are compared must have gone through: finished, nothing reported, "Done".
+    static void verifyFinishedCleanly(SplitOutcome outcome, const FakeFrontEnd& front) {
+        QCOMPARE(outcome, SplitOutcome::Finished);
+        QStringList reported;
+        for (const StepError& error : front.errors)
+            reported.append(error.description);
+        QCOMPARE(reported, QStringList());
+        QCOMPARE(front.messages, QStringList{SplitMessages::Done});
     }
 
 private Q_SLOTS:
@@ -249,18 +261,21 @@ private Q_SLOTS:
         QTest::addColumn<QString>("tag");
         QTest::addColumn<QString>("message");
 
-        const QStringList one{"/nowhere/a.yml"};
+        // The folder and the file exist (checks() makes the file); nothing else does.
+        const QStringList one{in("nowhere/a.yml")};
+        const QString folder = dir_.path();
+        const QString missing = in("missing");
         QTest::newRow("empty list first")
-            << QStringList() << "/missing" << true << false << "" << SplitMessages::NoFiles;
+            << QStringList() << missing << true << false << "" << SplitMessages::NoFiles;
         QTest::newRow("missing folder before the tag")
-            << one << "/missing" << true << false << "" << SplitMessages::NoFolder;
+            << one << missing << true << false << "" << SplitMessages::NoFolder;
         QTest::newRow("empty folder text")
             << one << "" << true << false << "t" << SplitMessages::NoFolder;
         QTest::newRow("a file is no folder")
-            << one << "/etc/hostname" << true << false << "t" << SplitMessages::NoFolder;
-        QTest::newRow("tag") << one << "/tmp" << true << false << "" << SplitMessages::NoTag;
+            << one << in("a-file") << true << false << "t" << SplitMessages::NoFolder;
+        QTest::newRow("tag") << one << folder << true << false << "" << SplitMessages::NoTag;
         QTest::newRow("no output choice after the checks")
-            << one << "/tmp" << false << false << "t" << SplitMessages::NoOutputChoice;
+            << one << folder << false << false << "t" << SplitMessages::NoOutputChoice;
     }
 
     void checks() {
@@ -270,6 +285,7 @@ private Q_SLOTS:
         QFETCH(bool, besideInput);
         QFETCH(QString, tag);
         QFETCH(QString, message);
+        QVERIFY(writeFile(in("a-file"), "a: 1\n"));
         FakeFrontEnd front;
         front.entries = entries;
         front.outputFolder = folder;
@@ -340,7 +356,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(path, "firstName: a\n"));
         FakeFrontEnd front;
         front.entries = {path};
-        front.outputFolder = "/no/such/folder";
+        front.outputFolder = in("no-such-folder");
         SplitRun run(front, front);
         QCOMPARE(run.run(), SplitOutcome::Finished);
         QCOMPARE(readFile(in("beside_split1.yml")), piece({"firstName: a"}));
@@ -404,6 +420,7 @@ private Q_SLOTS:
         QVERIFY(!front.progress.empty());
         QCOMPARE(front.progress.back(), 0);
         const std::vector<int> during(front.progress.begin(), front.progress.end() - 1);
+        QVERIFY(!during.empty());
         QVERIFY(std::is_sorted(during.begin(), during.end()));
         QVERIFY(during.front() >= 0 && during.back() <= 100);
         // One yield a file and one a piece.
@@ -549,6 +566,7 @@ private Q_SLOTS:
         SplitRun run(front, front);
         QCOMPARE(run.run(), SplitOutcome::Abandoned);
         QVERIFY(front.messages.isEmpty());
+        QVERIFY(!front.busy.empty());
         QCOMPARE(front.busy.back(), false);
         QVERIFY(!run.isSplitting());
     }

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Checks that keep the tree as it is meant to be, before anything is built:
+#  - every C++ file is in the format of .clang-format;
+#  - no folder includes a folder above it. From the bottom up: base/ includes no other folder of
+#    the project; split/, settings/ and platform/ only base/; input/ anything but app/; cli/ only
+#    split/ and base/; app/ and the tests anything.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+status=0
+
+mapfile -t sources < <(git ls-files '*.cpp' '*.h')
+if ! clang-format --dry-run -Werror "${sources[@]}" 2>/tmp/velquist-format.$$; then
+  grep 'error:' /tmp/velquist-format.$$ | cut -d: -f1 | sort -u | sed 's/^/not formatted: /' >&2
+  echo "Run: clang-format -i <file>" >&2
+  status=1
+fi
+rm -f /tmp/velquist-format.$$
+
+declare -A allowed=(
+  [base]=""
+  [split]="base"
+  [settings]="base"
+  [platform]="base"
+  [input]="base split settings platform"
+  [cli]="base split"
+)
+for folder in "${!allowed[@]}"; do
+  while IFS= read -r line; do
+    file=${line%%:*}
+    included=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"${line#*:}")
+    if [[ " ${allowed[$folder]} " != *" $included "* ]]; then
+      echo "layering: $file includes $included/, which $folder/ may not use" >&2
+      status=1
+    fi
+  done < <(git grep -E '^#include "[^"/]+/' -- "$folder/" || true)
+done
+exit $status
