@@ -1,5 +1,6 @@
 #include "Form1.h"
 
+#include "LightPalette.h"
 #include "input/InputList.h"
 #include "platform/ApplicationEnding.h"
 
@@ -73,7 +74,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent), run_(*this, *this) {
     setFixedSize(pixels(8040), pixels(8655));
     setFont(designFont(9));
 
-    QPalette white = palette();
+    // The design is white on every desktop, dark schemes included.
+    QPalette white = LightPalette();
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::Button, Qt::white);
     setPalette(white);
