@@ -3,6 +3,7 @@
 #include "LightPalette.h"
 #include "input/InputList.h"
 #include "platform/ApplicationEnding.h"
+#include "platform/OptionButtonAccessibility.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -67,6 +68,9 @@ QLineEdit* textBox(QWidget* container, const char* name, int left, int top, int 
 } // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent), run_(*this, *this) {
+    // Before any option button exists: a running screen reader asks for a button's interface as
+    // soon as the button is made or changed, and the first answer is kept.
+    InstallOptionButtonAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
