@@ -1,7 +1,9 @@
 #include "Form1.h"
 
+#include "LightPalette.h"
 #include "input/InputList.h"
 #include "platform/ApplicationEnding.h"
+#include "platform/OptionButtonAccessibility.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -66,6 +68,9 @@ QLineEdit* textBox(QWidget* container, const char* name, int left, int top, int 
 } // namespace
 
 Form1::Form1(QWidget* parent) : QWidget(parent), run_(*this, *this) {
+    // Before any option button exists: a running screen reader asks for a button's interface as
+    // soon as the button is made or changed, and the first answer is kept.
+    InstallOptionButtonAccessibility();
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -73,7 +78,8 @@ Form1::Form1(QWidget* parent) : QWidget(parent), run_(*this, *this) {
     setFixedSize(pixels(8040), pixels(8655));
     setFont(designFont(9));
 
-    QPalette white = palette();
+    // The design is white on every desktop, dark schemes included.
+    QPalette white = LightPalette();
     white.setColor(QPalette::Window, Qt::white);
     white.setColor(QPalette::Button, Qt::white);
     setPalette(white);

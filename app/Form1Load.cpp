@@ -9,6 +9,7 @@
 #include "settings/SettingsStore.h"
 #include "split/Paths.h"
 
+#include <QDirIterator>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QIcon>
@@ -50,7 +51,10 @@ void Form1::Form_Load() {
     trap.step(100, [&] { ApplySkin(this); });
     trap.step(102, [&] {
         setWindowTitle(ProductName);
-        const QIcon icon(QStringLiteral(":/velquist.png"));
+        QIcon icon;
+        QDirIterator sizes(QStringLiteral(":/icon"), QDir::Files, QDirIterator::Subdirectories);
+        while (sizes.hasNext())
+            icon.addFile(sizes.next());
         setWindowIcon(icon);
         QGuiApplication::setWindowIcon(icon);
         QGuiApplication::setApplicationDisplayName(applicationTitleFor(ProductName));

@@ -8,10 +8,10 @@ class QWidget;
 // The key that scrambles the sample record in both directions; it is never stored.
 inline const QString SampleRecordKey = QStringLiteral("quelmora");
 
-// The Samples folder beside the program, with a trailing separator.
+// The Samples folder in the program folder, with a trailing separator.
 QString SampleFolderPath();
 
-// Records the sample files that ship beside the program, scrambled, as the "Snapshot" setting.
+// Records the sample files that ship with the program, scrambled, as the "Snapshot" setting.
 void RecordSampleSet();
 // Adds the recorded samples that still exist and are not listed yet, then offers to open the
 // Samples folder.

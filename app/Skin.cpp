@@ -1,9 +1,9 @@
 #include "Skin.h"
 
+#include "LightPalette.h"
 #include "SkinFramework.h"
 #include "platform/ProgramFolder.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -51,9 +51,9 @@ void ApplySkin(QWidget* form) {
     if (!isOrdinaryFile(skinPath))
         return;
 
-    // The button face of the application palette follows the desktop's colour scheme, unlike the
-    // window's own palette, which the plain look has turned white.
-    const QColor buttonFace = QApplication::palette().color(QPalette::Button);
+    // The button face of the window's own light colours: like the plain look's white, it stays
+    // light on a dark desktop, where the skin's dark text must still be read on it.
+    const QColor buttonFace = LightPalette().color(QPalette::Button);
     setBackground(form, buttonFace);
     for (QWidget* control : form->findChildren<QWidget*>()) {
         if (takesButtonFace(control))

@@ -32,6 +32,8 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     QApplication app(argc, argv);
+    // Wayland desktops match the window to its menu entry, and so to its icon, by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(VELQUIST_APP_ID));
     Form1 window;
     window.show();
     return app.exec();

@@ -4,6 +4,7 @@
 #include "base/PathSeparator.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 QString DesktopFolderPath() {
@@ -11,5 +12,11 @@ QString DesktopFolderPath() {
     if (desktop.isEmpty())
         throw Failure(QStringLiteral("Invalid procedure call or argument: the desktop folder "
                                      "cannot be resolved."));
-    return QDir::toNativeSeparators(desktop) + PathSeparator;
+    // Many Linux machines have no desktop folder; pieces written to the home folder instead are
+    // found just as easily, and a new user's first run does not stop at a missing folder.
+    QString folder =
+        QDir::toNativeSeparators(QFileInfo(desktop).isDir() ? desktop : QDir::homePath());
+    if (!folder.endsWith(PathSeparator))
+        folder += PathSeparator;
+    return folder;
 }

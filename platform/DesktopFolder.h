@@ -2,6 +2,6 @@
 
 #include <QString>
 
-// The user's desktop folder followed by the separator. Throws Failure when the desktop folder
-// cannot be resolved.
+// The user's desktop folder followed by the separator; the home folder when the desktop folder
+// does not exist. Throws Failure when the desktop folder cannot be resolved.
 QString DesktopFolderPath();

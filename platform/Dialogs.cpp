@@ -83,6 +83,47 @@ QString joinChosenFiles(const QStringList& paths) {
     return joined;
 }
 
+// A wildcard pattern in which every letter outside a bracket expression stands for both its cases.
+QString patternIgnoringCase(QStringView pattern) {
+    QString result;
+    bool inBrackets = false;
+    for (const QChar character : pattern) {
+        const QChar lower = character.toLower();
+        const QChar upper = character.toUpper();
+        if (inBrackets || lower == upper) {
+            result += character;
+        } else {
+            result += u'[';
+            result += lower;
+            result += upper;
+            result += u']';
+        }
+        if (character == u'[')
+            inBrackets = true;
+        else if (character == u']')
+            inBrackets = false;
+    }
+    return result;
+}
+
+// "Description (pattern pattern ...)" or the bare patterns; several filters are joined by ";;".
+QString filterIgnoringCase(const QString& filter) {
+    QStringList filters = filter.split(QStringLiteral(";;"));
+    for (QString& one : filters) {
+        const qsizetype open = one.lastIndexOf(u'(');
+        const qsizetype close = one.lastIndexOf(u')');
+        const bool described = open >= 0 && close > open;
+        const qsizetype first = described ? open + 1 : 0;
+        const qsizetype end = described ? close : one.size();
+        QStringList patterns;
+        for (const QStringView pattern :
+             QStringView(one).sliced(first, end - first).split(u' ', Qt::SkipEmptyParts))
+            patterns.append(patternIgnoringCase(pattern));
+        one.replace(first, end - first, patterns.join(u' '));
+    }
+    return filters.join(QStringLiteral(";;"));
+}
+
 } // namespace
 
 namespace Dialogs {
@@ -128,13 +169,19 @@ QString openFiles(QWidget* parent, const QString& title, const QString& filter) 
             chosen = test.files.dequeue();
         record({DialogsForTesting::Shown::OpenFiles, title, title, Icon::None, filter});
     } else {
-        chosen = QFileDialog::getOpenFileNames(parent, title, QString(), filter);
+        const FileDialogSetup setup = openFilesDialogSetup(filter);
+        chosen = QFileDialog::getOpenFileNames(parent, title, QString(), setup.filter, nullptr,
+                                               setup.options);
     }
     const QString result = joinChosenFiles(chosen);
     // The result and its two terminating NUL characters must fit into the buffer.
     if (result.size() + 2 > FileNameBufferSize)
         throw FileNameBufferTooSmall();
     return result;
+}
+
+FileDialogSetup openFilesDialogSetup(const QString& filter) {
+    return {filterIgnoringCase(filter), QFileDialog::HideNameFilterDetails};
 }
 
 QString browseForFolder(QWidget* parent, const QString& prompt, const QString& initialFolder) {

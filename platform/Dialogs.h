@@ -3,6 +3,7 @@
 #include "base/ErrorReport.h"
 #include "base/Failure.h"
 
+#include <QFileDialog>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,17 @@ public:
 // for several files, the folder and the names, separated by NUL characters; or the empty text when
 // the user cancels.
 QString openFiles(QWidget* parent, const QString& title, const QString& filter);
+
+// What the file-open dialog is given for a filter such as "YAML Files (*.yml)". Names match a
+// pattern without regard to letter case, but the desktop's own dialogs match as the file system
+// spells names: each letter of a pattern is therefore given in both cases ("*.[yY][mM][lL]"), a
+// form that every dialog's matching reads. The options keep those patterns out of sight, as the
+// desktop's dialogs do anyway. A bracket expression already in a pattern is passed on unchanged.
+struct FileDialogSetup {
+    QString filter;
+    QFileDialog::Options options;
+};
+FileDialogSetup openFilesDialogSetup(const QString& filter);
 
 // A modal folder chooser offering only existing folders, with the prompt shown and the initial
 // folder preselected when it exists. Returns the chosen folder without a trailing separator (the

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 namespace {
 QString& overriddenFolder() {
@@ -15,7 +16,12 @@ QString& overriddenFolder() {
 QString ProgramFolder() {
     if (!overriddenFolder().isEmpty())
         return overriddenFolder();
-    return QCoreApplication::applicationDirPath();
+    // Only an installed program has the data folder beside its own; the build folder has none, so
+    // the program found there uses the files the build placed next to it.
+    const QString executableFolder = QCoreApplication::applicationDirPath();
+    const QString dataFolder = QDir::cleanPath(executableFolder + QLatin1Char('/') +
+                                               QLatin1String(VELQUIST_DATA_FROM_PROGRAM));
+    return QFileInfo(dataFolder).isDir() ? dataFolder : executableFolder;
 }
 
 QString BesideProgram(const QString& relativePath) {

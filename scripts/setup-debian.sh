@@ -1,11 +1,19 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Velquist builds, runs and tests with, each only when it is missing.
-# Usage: scripts/setup-debian.sh [bench]
+# Installs the Debian packages Velquist builds, runs, tests and packages with, each only when it is
+# missing.
+# Usage: scripts/setup-debian.sh [build|test|package|bench]
 set -euo pipefail
 
 purpose=${1:-build}
-packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation clang-format git)
-[ "$purpose" = bench ] && packages+=(hyperfine mawk coreutils time)
+packages=(cmake ninja-build g++ qt6-base-dev fonts-liberation git)
+case "$purpose" in
+# The install test checks the desktop entry, the software-centre description and the manual.
+# CI also checks the format of the sources.
+test) packages+=(desktop-file-utils appstream groff-base clang-format) ;;
+# cpack finds the package's run-time libraries with dpkg-shlibdeps, which needs file.
+package) packages+=(dpkg-dev file) ;;
+bench) packages+=(hyperfine mawk coreutils time) ;;
+esac
 
 missing=()
 for package in "${packages[@]}"; do

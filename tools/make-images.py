@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws Velquist's own images: the hand pointer resources/HAND-M.CUR and the window icon
-resources/icon/velquist.png. Standard library only; run it again after changing a drawing."""
+"""Draws Velquist's own images: the hand pointer resources/HAND-M.CUR and the program's icon at the
+usual sizes of the desktop's icon theme, resources/icon/hicolor/<size>x<size>/apps/velquist.png.
+Standard library only; run it again after changing a drawing."""
 
 import pathlib
 import struct
@@ -88,32 +89,57 @@ def png(width, height, pixel):
             + chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
 
 
-def icon_pixel(x, y):
-    """A page of text cut in two by a dashed line: the program's job in one picture."""
-    size = 64
+ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)  # the sizes the desktop's icon theme looks for
+ICON_GRID = 64  # the icon is drawn on a 64 x 64 grid and sampled at each size
+ICON_SAMPLES = 4  # samples per pixel and direction, so small sizes get soft edges
+
+
+def icon_colour(x, y):
+    """A page of text cut in two by a dashed line: the program's job in one picture. x and y are
+    points on the grid, not pixels."""
     # rounded blue tile
-    r = 10
-    cx = min(max(x, r), size - 1 - r)
-    cy = min(max(y, r), size - 1 - r)
+    r = 10.5
+    cx = min(max(x, r), ICON_GRID - r)
+    cy = min(max(y, r), ICON_GRID - r)
     if (x - cx) ** 2 + (y - cy) ** 2 > r * r:
         return (0, 0, 0, 0)
-    page = 14 <= x <= 49 and 8 <= y <= 55
+    page = 14 <= x < 50 and 8 <= y < 56
     if not page:
         return (31, 87, 150, 255)
-    if 31 <= y <= 32:  # the cut
-        return (230, 80, 40, 255) if (x // 4) % 2 == 0 else (255, 255, 255, 255)
+    if 31 <= y < 33:  # the cut
+        return (230, 80, 40, 255) if int(x // 4) % 2 == 0 else (255, 255, 255, 255)
     text_rows = [(13, 40), (18, 34), (23, 44), (38, 38), (43, 44), (48, 30)]
     for row, end in text_rows:
-        if row <= y <= row + 1 and 19 <= x <= end:
+        if row <= y < row + 2 and 19 <= x < end + 1:
             return (90, 90, 90, 255)
     return (255, 255, 255, 255)
 
 
+def icon_pixel(size):
+    """The icon's pixels at one size: the average of the grid colours under each pixel."""
+    scale = ICON_GRID / size
+    n = ICON_SAMPLES
+
+    def pixel(x, y):
+        total = [0, 0, 0, 0]
+        for i in range(n):
+            for j in range(n):
+                r, g, b, a = icon_colour((x + (i + 0.5) / n) * scale, (y + (j + 0.5) / n) * scale)
+                total = [total[0] + r * a, total[1] + g * a, total[2] + b * a, total[3] + a]
+        alpha = total[3]
+        if alpha == 0:
+            return (0, 0, 0, 0)
+        return tuple(round(c / alpha) for c in total[:3]) + (round(alpha / (n * n)),)
+
+    return pixel
+
+
 def main():
     (ROOT / "resources" / "HAND-M.CUR").write_bytes(cursor_file())
-    icon = ROOT / "resources" / "icon" / "velquist.png"
-    icon.parent.mkdir(parents=True, exist_ok=True)
-    icon.write_bytes(png(64, 64, icon_pixel))
+    for size in ICON_SIZES:
+        icon = ROOT / "resources" / "icon" / "hicolor" / f"{size}x{size}" / "apps" / "velquist.png"
+        icon.parent.mkdir(parents=True, exist_ok=True)
+        icon.write_bytes(png(size, size, icon_pixel(size)))
 
 
 if __name__ == "__main__":
