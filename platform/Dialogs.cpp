@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QQueue>
+#include <optional>
 
 namespace {
 
@@ -49,6 +50,20 @@ void record(DialogsForTesting::Shown shown) {
         test.onMessage = nullptr;
         action();
     }
+}
+
+// With the test layer on, the dialog is not shown: it is recorded and answers the next prepared
+// answer of its kind, or a default-made one (No, cancel) when none was prepared.
+template <typename Answer>
+std::optional<Answer> testAnswer(QQueue<Answer> TestAnswers::*prepared,
+                                 DialogsForTesting::Shown shown) {
+    TestAnswers& test = answers();
+    if (!test.enabled)
+        return std::nullopt;
+    QQueue<Answer>& queue = test.*prepared;
+    Answer answer = queue.isEmpty() ? Answer() : queue.dequeue();
+    record(std::move(shown));
+    return answer;
 }
 
 int showBox(QWidget* parent, const QString& title, const QString& text, Dialogs::Icon icon,
@@ -138,12 +153,10 @@ void message(QWidget* parent, const QString& text, Icon icon, const QString& tit
 }
 
 bool askYesNo(QWidget* parent, const QString& text) {
-    TestAnswers& test = answers();
-    if (test.enabled) {
-        const bool yes = !test.questions.isEmpty() && test.questions.dequeue();
-        record({DialogsForTesting::Shown::Question, applicationTitle(), text, Icon::None, {}});
-        return yes;
-    }
+    if (const auto yes = testAnswer(
+            &TestAnswers::questions,
+            {DialogsForTesting::Shown::Question, applicationTitle(), text, Icon::None, {}}))
+        return *yes;
     return showBox(parent, applicationTitle(), text, Icon::None,
                    QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
@@ -162,12 +175,10 @@ FileNameBufferTooSmall::FileNameBufferTooSmall()
     : Failure(QStringLiteral("The file name buffer is too small for the chosen files.")) {}
 
 QString openFiles(QWidget* parent, const QString& title, const QString& filter) {
-    TestAnswers& test = answers();
     QStringList chosen;
-    if (test.enabled) {
-        if (!test.files.isEmpty())
-            chosen = test.files.dequeue();
-        record({DialogsForTesting::Shown::OpenFiles, title, title, Icon::None, filter});
+    if (const auto answer = testAnswer(&TestAnswers::files, {DialogsForTesting::Shown::OpenFiles,
+                                                             title, title, Icon::None, filter})) {
+        chosen = *answer;
     } else {
         const FileDialogSetup setup = openFilesDialogSetup(filter);
         chosen = QFileDialog::getOpenFileNames(parent, title, QString(), setup.filter, nullptr,
@@ -185,13 +196,11 @@ FileDialogSetup openFilesDialogSetup(const QString& filter) {
 }
 
 QString browseForFolder(QWidget* parent, const QString& prompt, const QString& initialFolder) {
-    TestAnswers& test = answers();
     QString folder;
-    if (test.enabled) {
-        if (!test.folders.isEmpty())
-            folder = test.folders.dequeue();
-        record({DialogsForTesting::Shown::BrowseFolder, applicationTitle(), prompt, Icon::None,
-                initialFolder});
+    if (const auto answer = testAnswer(&TestAnswers::folders,
+                                       {DialogsForTesting::Shown::BrowseFolder, applicationTitle(),
+                                        prompt, Icon::None, initialFolder})) {
+        folder = *answer;
     } else {
         const QString start = QFileInfo(initialFolder).isDir() ? initialFolder : QString();
         folder =
