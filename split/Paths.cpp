@@ -91,10 +91,7 @@ bool PathExists(const QString& path) {
 }
 
 bool IsExistingFile(const QString& path) {
-    if (path.isEmpty())
-        return false;
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
+    return !path.isEmpty() && QFileInfo(path).isFile();
 }
 
 bool MatchesWildcard(const QString& name, const QString& pattern) {

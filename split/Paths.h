@@ -25,7 +25,7 @@ QString CollapseDoubledSeparators(const QString& path);
 bool IsExistingFolder(const QString& path);
 // True for an existing file or folder.
 bool PathExists(const QString& path);
-// True for an existing path that is not a folder.
+// True for an existing regular file, or a link to one; never for a folder, pipe, socket or device.
 bool IsExistingFile(const QString& path);
 
 // True when the name matches the wildcard pattern ("*" and "?"), without regard to letter case;

@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QUrl>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -176,6 +177,31 @@ private Q_SLOTS:
                                   "R/r.md", "R/S/"}));
         dropOn(list(), {root() + "/P", root() + "/R"});
         QCOMPARE(entryTexts(list()), Under(root(), {"P/p.txt", "P/p.yml", "P/Q/q.dat", "R/r.md"}));
+    }
+
+    void onlyRegularFilesAreAdded_data() {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("dropped folder") << true;
+        QTest::newRow("folder button") << false;
+    }
+    // A pipe in a folder would block the run that opens it for good: only regular files, and
+    // links to them, come from a folder tree.
+    void onlyRegularFilesAreAdded() {
+        QFETCH(bool, dropped);
+        QVERIFY(MakeTree(root(), {"F/a.yml", "F/G/b.yml"}));
+        for (const char* pipe : {"/F/pipe.yml", "/F/G/fifo.yml"})
+            QCOMPARE(mkfifo(QFile::encodeName(root() + pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(root() + "/F/a.yml", root() + "/F/link-to-a.yml"));
+        QVERIFY(QFile::link(root() + "/F/pipe.yml", root() + "/F/link-to-pipe.yml"));
+        if (dropped) {
+            dropOn(list(), {root() + "/F"});
+        } else {
+            DialogsForTesting::chooseNextFolder(root() + "/F");
+            QTest::mouseClick(form_->PushButton8, Qt::LeftButton);
+            QCOMPARE(kindsOf(DialogsForTesting::takeShown()),
+                     QList<Shown::Kind>{Shown::BrowseFolder});
+        }
+        QCOMPARE(entryTexts(list()), Under(root(), {"F/a.yml", "F/link-to-a.yml", "F/G/b.yml"}));
     }
 
     void dropASingleTextFile() {
