@@ -3,16 +3,18 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <algorithm>
 
 namespace {
 
 bool ending = false;
 
-// The time between two frames of the screen, 60 a second where the screen does not say.
+// The time between two frames of the screen: 60 a second where the screen does not say, and at
+// most 1/30 s, so that a click or a close never waits longer than that for its turn.
 qint64 FrameNanoseconds() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal rate = screen != nullptr && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
-    return qint64(1e9 / rate);
+    return qint64(1e9 / std::max<qreal>(rate, 30));
 }
 
 } // namespace
