@@ -8,7 +8,7 @@
 #     velquist-split on the same files.
 # The files live in memory (/dev/shm) where the system has it, so that the disk's pace, which both
 # sides pay alike, does not hide what the window adds; TMPDIR chooses another place.
-# Usage: bench/window.sh [build dir] (default build); RUNS=n sets the runs per measurement (5).
+# Usage: bench/window.sh [build dir] (default build); RUNS=n sets the runs per measurement (7).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup-debian.sh bench
@@ -53,4 +53,4 @@ echo "tree: $(find add -mindepth 1 -type d | wc -l) folders, $(find add -name '*
   "big.yml: $(du -m big/big.yml | cut -f1) MB; $(find small -name '*.yml' | wc -l) small files"
 mkdir -m 700 runtime
 XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" "$bench_bin" "$split_bin" "$work/add" "$work/big" "$work/small" \
-  "$work/out" "${RUNS:-5}"
+  "$work/out" "${RUNS:-7}"
