@@ -72,6 +72,16 @@ private:
                                       QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     }
 
+    // Adds the files of a folder tree by dropping the folder or through the folder button.
+    void addTree(const QString& folder, bool dropped) {
+        if (dropped) {
+            dropOn(list(), {folder});
+        } else {
+            DialogsForTesting::chooseNextFolder(folder);
+            QTest::mouseClick(form_->PushButton8, Qt::LeftButton);
+        }
+    }
+
 private Q_SLOTS:
     void initTestCase() { enableTestLayers(); }
 
@@ -203,14 +213,9 @@ private Q_SLOTS:
             QCOMPARE(mkfifo(QFile::encodeName(root() + pipe).constData(), 0600), 0);
         QVERIFY(QFile::link(root() + "/F/a.yml", root() + "/F/link-to-a.yml"));
         QVERIFY(QFile::link(root() + "/F/pipe.yml", root() + "/F/link-to-pipe.yml"));
-        if (dropped) {
-            dropOn(list(), {root() + "/F"});
-        } else {
-            DialogsForTesting::chooseNextFolder(root() + "/F");
-            QTest::mouseClick(form_->PushButton8, Qt::LeftButton);
-            QCOMPARE(kindsOf(DialogsForTesting::takeShown()),
-                     QList<Shown::Kind>{Shown::BrowseFolder});
-        }
+        addTree(root() + "/F", dropped);
+        QCOMPARE(kindsOf(DialogsForTesting::takeShown()),
+                 dropped ? QList<Shown::Kind>() : QList<Shown::Kind>{Shown::BrowseFolder});
         QCOMPARE(entryTexts(list()), Under(root(), {"F/a.yml", "F/link-to-a.yml", "F/G/b.yml"}));
     }
 
@@ -237,12 +242,7 @@ private Q_SLOTS:
         QVERIFY(made.make(folder, "~lock\xFF.yml"));
         QVERIFY(made.make(folder + "/G", "g\xFE/"));
         QVERIFY(made.make(folder + "/G", "g\xFE/inner.yml"));
-        if (dropped) {
-            dropOn(list(), {folder});
-        } else {
-            DialogsForTesting::chooseNextFolder(folder);
-            QTest::mouseClick(form_->PushButton8, Qt::LeftButton);
-        }
+        addTree(folder, dropped);
 
         QCOMPARE(entryTexts(list()),
                  QStringList({folder + QString::fromUtf8("/a\uFFFD.yml"), folder + "/ok.yml"}));
