@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Form1ProgressBar.h"
+#include "platform/ApplicationEnding.h"
 #include "split/SplitFrontEnd.h"
 #include "split/SplitRun.h"
 
@@ -123,4 +124,6 @@ private:
     QButtonGroup* outputGroup_;
     std::optional<QCursor> handPointer_;
     SplitRun run_;
+    // The run yields at every file and every piece, thousands of times a second on small pieces.
+    PacedYields runYields_;
 };

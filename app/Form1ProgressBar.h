@@ -13,6 +13,15 @@ public:
         status_ = status;
         update();
     }
+    // Sets the value at once and paints it with the window's next repaint, like the status; a
+    // plain setValue paints on the spot whenever the shown value changes.
+    void setValueLater(int value) {
+        if (value == this->value())
+            return;
+        setUpdatesEnabled(false);
+        setValue(value);
+        setUpdatesEnabled(true); // marks the bar for the next repaint
+    }
     QString text() const override { return status_; }
 
 private:

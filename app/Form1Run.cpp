@@ -13,6 +13,9 @@
 // answers its questions and shows what it reports. A second click while it runs is refused there,
 // and a run abandoned because the window closed returns to an event loop that is already ending.
 void Form1::PushButton10_Click() {
+    // A run's first yield gives the event loop a turn, whatever the last run did.
+    if (!run_.isSplitting())
+        runYields_ = PacedYields();
     run_.run();
 }
 
@@ -45,7 +48,7 @@ bool Form1::saveBesideInput() const {
 }
 
 void Form1::setProgress(int percent) {
-    ProgressBar1->setValue(qBound(0, percent, 100));
+    ProgressBar1->setValueLater(qBound(0, percent, 100));
 }
 
 void Form1::setProgressText(const QString& text) {
@@ -66,5 +69,5 @@ void Form1::reportError(const StepError& error) {
 }
 
 bool Form1::yield() {
-    return YieldToEventLoop();
+    return runYields_.yield();
 }

@@ -4,10 +4,12 @@
 #     bytes through user space) and an awk script doing the same split;
 #  2. a file of 50,000 records cut at every tag, against csplit cutting at the same lines;
 # and the peak resident memory of velquist-split on the 200 MB file and on one line of 300 MB
-# without a line break, which must not grow with the line.
+# without a line break, which must not grow with the line; then bench/window.sh times the window
+# against velquist-split and find.
 # Usage: bench/run.sh [build dir] (default build)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+window_bench=$PWD/bench/window.sh
 scripts/setup-debian.sh bench
 build=${1:-build}
 cmake -S . -B "$build" -G Ninja >/dev/null && cmake --build "$build" --target velquist-split >/dev/null
@@ -54,3 +56,6 @@ mawk -v v="$v" -v d="$d" -v a="$a" -v m="$m" -v c="$c" -v peak="$peak_kb" -v lin
   printf "peak resident memory on 200 MB: %.1f MiB (goal at most 64)\n", peak / 1024
   printf "peak resident memory on one 300 MB line: %.1f MiB (goal at most 64)\n", line / 1024
 }'
+
+# The window's rows come from a script of their own, on data of their own.
+"$window_bench" "$build"

@@ -47,6 +47,9 @@ struct ScanState {
     QSet<QString> followedTargets;
     // Each folder's attributes, asked once: when it is looked into and when it is copied.
     QHash<QString, FolderListing::Attributes> attributes;
+    // A scan of thousands of folders yields thousands of times; the event loop gets a turn at the
+    // screen's pace.
+    PacedYields yields;
 
     const FolderListing::Attributes& attributesOf(const QString& folder) {
         auto known = attributes.constFind(folder);
@@ -90,7 +93,7 @@ void ScanFolder(const QString& folder, QStringList& folders, QStringList& found,
         return;
     }
     for (const QString& name : subFolders.names) {
-        if (!YieldToEventLoop())
+        if (!scan.yields.yield())
             return;
         if (!IsAcceptableFolderName(name))
             continue;
@@ -111,7 +114,7 @@ void ScanLevels(QStringList& folders, bool recurse, ScanState& scan) {
     for (const QString& folder : given) {
         if (folder.size() >= MaxPathLength)
             continue;
-        if (!YieldToEventLoop())
+        if (!scan.yields.yield())
             return;
         trap.step(100, [&] { ScanFolder(folder, folders, found, scan); });
     }
@@ -120,7 +123,7 @@ void ScanLevels(QStringList& folders, bool recurse, ScanState& scan) {
         trap.step(102, [&] { ScanLevels(found, true, scan); });
 
     for (const QString& folder : found) {
-        if (!YieldToEventLoop())
+        if (!scan.yields.yield())
             return;
         // A folder whose kind cannot be told is kept, like any folder the scan cannot judge.
         if (trap.condition(104, [&] {
@@ -156,7 +159,7 @@ bool IsAcceptableFolderName(const QString& name) {
 
 void AppendSubFolders(QStringList& folders, bool recurse, const FolderListing& listing,
                       QWidget* owner) {
-    ScanState scan{listing, owner, {}, {}};
+    ScanState scan{listing, owner, {}, {}, {}};
     ScanLevels(folders, recurse, scan);
 }
 

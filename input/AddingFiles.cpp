@@ -1,8 +1,10 @@
 #include "AddingFiles.h"
 
 #include "AddFolder.h"
+#include "FolderListing.h"
 #include "InputList.h"
 #include "base/FileAttributes.h"
+#include "base/FolderContents.h"
 #include "platform/ApplicationEnding.h"
 #include "platform/BusyPointer.h"
 #include "platform/Dialogs.h"
@@ -10,6 +12,9 @@
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
 #include "split/Paths.h"
+
+#include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -19,30 +24,60 @@ const QString TooManyFilesMessage =
 
 // Editors and office programs leave hidden working files and "~" lock and backup files beside the
 // documents. Only the exact value hidden + archive marks such a file: a hidden file that is also
-// read-only is the user's own and stays.
-bool IsKeptFile(const QString& folder, const QString& name) {
+// read-only is the user's own and stays. The listing already told a regular file from the rest, and
+// only a hidden file (a name starting with ".") can have that value, so only such a file costs a
+// look at its attributes.
+bool IsKeptFile(const QString& folder, const FolderEntry& file) {
     constexpr int HiddenArchiveFile = FileAttribute::Hidden | FileAttribute::Archive;
-    const QString path = folder + PathSeparator + name;
-    return !name.startsWith(u'~') && IsExistingFile(path) &&
-           FileAttributes(path) != HiddenArchiveFile;
+    if (file.name.startsWith(u'~'))
+        return false;
+    return !file.name.startsWith(u'.') ||
+           FileAttributes(folder + PathSeparator + file.name) != HiddenArchiveFile;
 }
 
-// Appends the kept files matching pattern of every folder of a scanned folder list, folder by
-// folder in list order. The steps are numbered from firstLine for the caller's error trap.
-void AddFilesOfFolders(InputList& list, const QStringList& folders, const QString& pattern,
-                       ErrorTrap& trap, int firstLine) {
+// A name that no text carries is never added, since the look-alike text would name another file or
+// none. The user reads of such names in one report per add, however many there are.
+void ReportUndecodableNames(const ErrorTrap& trap, int line, const QStringList& paths) {
+    constexpr qsizetype NamesShown = 10;
+    if (paths.isEmpty())
+        return;
+    QString text =
+        paths.size() == 1
+            ? QStringLiteral("Cannot add 1 file: its name is not valid UTF-8, so no text names "
+                             "it exactly:")
+            : QStringLiteral("Cannot add %1 files: their names are not valid UTF-8, so no text "
+                             "names them exactly:")
+                  .arg(paths.size());
+    for (qsizetype i = 0; i < std::min(paths.size(), NamesShown); ++i)
+        text += QStringLiteral("\r\n") + paths[i];
+    if (paths.size() > NamesShown)
+        text += QStringLiteral("\r\n... and %1 more").arg(paths.size() - NamesShown);
+    trap.report(line, text);
+}
+
+// Appends the kept files of every folder of a scanned folder list, folder by folder in list order,
+// each folder's files in one batch. The paths (escaped) of files whose names no text carries go
+// to undecodable. The steps are numbered from firstLine for the caller's error trap.
+void AddFilesOfFolders(InputList& list, const QStringList& folders,
+                       const FileSystemFolderListing& listing, ErrorTrap& trap, int firstLine,
+                       QStringList& undecodable) {
     for (const QString& listed : folders) {
         if (ApplicationIsEnding())
             return;
         const QString folder = listed.chopped(1);
-        QStringList names;
-        trap.step(firstLine, [&] { names = ListFolderFiles(folder, pattern); });
-        for (const QString& name : names) {
-            if (trap.condition(firstLine + 2, [&] { return IsKeptFile(folder, name); })) {
-                trap.step(firstLine + 4, [&] {
-                    list.AddInputFile(CollapseDoubledSeparators(folder + PathSeparator + name));
-                });
-            }
+        FolderFiles files;
+        trap.step(firstLine, [&] { files = listing.files(listed); });
+        // A name holds no separator, so every doubled separator of a path lies in its folder.
+        const QString prefix = CollapseDoubledSeparators(folder + PathSeparator);
+        QStringList kept;
+        for (const FolderEntry& file : files.entries) {
+            if (trap.condition(firstLine + 2, [&] { return IsKeptFile(folder, file); }))
+                kept.append(prefix + file.name);
+        }
+        trap.step(firstLine + 4, [&] { list.AddInputFiles(kept); });
+        for (const UndecodableEntry& file : files.undecodable) {
+            if (!file.name.startsWith('~'))
+                undecodable.append(prefix + EscapedName(file.name));
         }
     }
 }
@@ -100,16 +135,29 @@ void AddFolderTree(QWidget* form, InputList& list) {
 
     SetBusyPointer(form, true);
     QStringList folders{folder + PathSeparator};
-    trap.step(106, [&] { AppendSubFolders(folders, true, form); });
-    AddFilesOfFolders(list, folders, QStringLiteral("*.") + extension, trap, 108);
+    const FileSystemFolderListing listing(QStringLiteral("*.") + extension);
+    trap.step(106, [&] { AppendSubFolders(folders, true, listing, form); });
+    QStringList undecodable;
+    AddFilesOfFolders(list, folders, listing, trap, 108, undecodable);
+    ReportUndecodableNames(trap, 108, undecodable);
     SetBusyPointer(form, false);
 }
 
-void AddDroppedPaths(QWidget* form, InputList& list, const QStringList& paths) {
+void AddDroppedFiles(QWidget* form, InputList& list, const QList<QUrl>& files) {
     ErrorTrap trap(form, Form1Location("ListView1_OLEDragDrop"));
-    for (const QString& path : paths) {
+    QStringList undecodableDropped;
+    QStringList undecodableInFolders;
+    for (const QUrl& file : files) {
         if (ApplicationIsEnding())
             return;
+        // The path's bytes as the desktop sent them; as text they might name another file.
+        const QByteArray bytes =
+            QByteArray::fromPercentEncoding(file.path(QUrl::FullyEncoded).toLatin1());
+        if (!IsDecodableName(bytes)) {
+            undecodableDropped.append(EscapedName(bytes));
+            continue;
+        }
+        const QString path = file.toLocalFile();
         bool isFolder = false;
         // A path that cannot be queried (it vanished since the drag began) is reported and left
         // out; the rest of the drop goes on.
@@ -122,7 +170,10 @@ void AddDroppedPaths(QWidget* form, InputList& list, const QStringList& paths) {
         }
         // Each dropped folder gets a list of its own, so it contributes its tree once.
         QStringList folders{path + PathSeparator};
-        AppendSubFolders(folders, true, form);
-        AddFilesOfFolders(list, folders, QStringLiteral("*.*"), trap, 102);
+        const FileSystemFolderListing listing(QStringLiteral("*.*"));
+        AppendSubFolders(folders, true, listing, form);
+        AddFilesOfFolders(list, folders, listing, trap, 102, undecodableInFolders);
     }
+    ReportUndecodableNames(trap, 100, undecodableDropped);
+    ReportUndecodableNames(trap, 102, undecodableInFolders);
 }

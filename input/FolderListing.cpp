@@ -1,9 +1,12 @@
 #include "FolderListing.h"
 
+#include "base/Failure.h"
 #include "base/FileAttributes.h"
-#include "base/FolderContents.h"
+#include "split/Paths.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -23,6 +26,9 @@ QString ReasonOf(const char* operation, const QString& folder, const std::error_
 }
 
 } // namespace
+
+FileSystemFolderListing::FileSystemFolderListing(QString filePattern)
+    : filePattern_(std::move(filePattern)) {}
 
 FolderListing::Attributes FileSystemFolderListing::attributes(const QString& folder) const {
     Attributes result;
@@ -49,5 +55,32 @@ FolderListing::SubFolders FileSystemFolderListing::subFolders(const QString& fol
     result.outcome = OutcomeOf(contents.error);
     if (contents.error)
         result.reason = ReasonOf("list the folder", folder, contents.error);
+    if (!filePattern_.isEmpty())
+        kept_.insert(folder, filesOf(contents));
     return result;
+}
+
+FolderFiles FileSystemFolderListing::files(const QString& folder) const {
+    const Listing listing =
+        kept_.contains(folder) ? kept_.take(folder) : filesOf(ListFolderContents(folder));
+    if (listing.error && OutcomeOf(listing.error) != Outcome::NotFound)
+        throw Failure(ReasonOf("list the folder", folder, listing.error));
+    return listing.files;
+}
+
+// Only regular files, and links to them, are files here: a pipe or a device would block or never
+// end the run that reads it.
+FileSystemFolderListing::Listing
+FileSystemFolderListing::filesOf(const FolderContents& contents) const {
+    Listing listing;
+    listing.error = contents.error;
+    for (const FolderEntry& entry : contents.entries) {
+        if (entry.isRegularFile && MatchesWildcard(entry.name, filePattern_))
+            listing.files.entries.append(entry);
+    }
+    for (const UndecodableEntry& entry : contents.undecodable) {
+        if (entry.isRegularFile && MatchesWildcard(QFile::decodeName(entry.name), filePattern_))
+            listing.files.undecodable.append(entry);
+    }
+    return listing;
 }

@@ -34,8 +34,15 @@ InputList::InputList(QWidget* form) : QTreeWidget(form), form_(form) {
 }
 
 void InputList::AddInputFile(const QString& path) {
-    auto* entry = new QTreeWidgetItem(this);
-    entry->setText(0, path);
+    addTopLevelItem(new QTreeWidgetItem(QStringList{path}));
+}
+
+void InputList::AddInputFiles(const QStringList& paths) {
+    QList<QTreeWidgetItem*> entries;
+    entries.reserve(paths.size());
+    for (const QString& path : paths)
+        entries.append(new QTreeWidgetItem(QStringList{path}));
+    addTopLevelItems(entries);
 }
 
 bool InputList::ContainsInputFile(const QString& path) const {
@@ -124,19 +131,19 @@ void InputList::ListView1_DblClick() {
         delete takeTopLevelItem(indexOfTopLevelItem(selected.first()));
 }
 
-QStringList InputList::DroppedPaths(const QMimeData* data) {
-    QStringList paths;
+QList<QUrl> InputList::DroppedFiles(const QMimeData* data) {
+    QList<QUrl> files;
     if (data == nullptr || !data->hasUrls())
-        return paths;
+        return files;
     for (const QUrl& url : data->urls()) {
         if (url.isLocalFile())
-            paths.append(url.toLocalFile());
+            files.append(url);
     }
-    return paths;
+    return files;
 }
 
 void InputList::ListView1_DragOver(QDragMoveEvent* event) {
-    if (DroppedPaths(event->mimeData()).isEmpty()) {
+    if (DroppedFiles(event->mimeData()).isEmpty()) {
         event->setDropAction(Qt::IgnoreAction);
         event->ignore();
         return;
@@ -145,13 +152,13 @@ void InputList::ListView1_DragOver(QDragMoveEvent* event) {
 }
 
 void InputList::ListView1_DragDrop(QDropEvent* event) {
-    const QStringList paths = DroppedPaths(event->mimeData());
-    if (paths.isEmpty()) {
+    const QList<QUrl> files = DroppedFiles(event->mimeData());
+    if (files.isEmpty()) {
         event->ignore();
         return;
     }
     event->acceptProposedAction();
-    AddDroppedPaths(form_, *this, paths);
+    AddDroppedFiles(form_, *this, files);
 }
 
 void InputList::mousePressEvent(QMouseEvent* event) {

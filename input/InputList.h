@@ -6,6 +6,7 @@
 class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
+class QUrl;
 
 // ListView1: the ordered list of input files. Each entry holds exactly one text, the file's full
 // path, which is also what the list shows; the same path may stand more than once. The split run
@@ -19,6 +20,9 @@ public:
 
     // Appends one entry; checks nothing.
     void AddInputFile(const QString& path);
+    // Appends one entry per path, in order, as one change of the list: the view lays out and
+    // repaints once for all of them.
+    void AddInputFiles(const QStringList& paths);
     // True when some entry's text equals path exactly (case-sensitive).
     bool ContainsInputFile(const QString& path) const;
     int entryCount() const;
@@ -45,7 +49,7 @@ public:
     void ListView1_DragDrop(QDropEvent* event);
 
     // The local files that dragged data carries, in its order; empty when it carries none.
-    static QStringList DroppedPaths(const QMimeData* data);
+    static QList<QUrl> DroppedFiles(const QMimeData* data);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

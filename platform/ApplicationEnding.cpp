@@ -1,10 +1,23 @@
 #include "ApplicationEnding.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
 
 namespace {
+
 bool ending = false;
+
+// The time between two frames of the screen: 60 a second where the screen does not say, and at
+// most 1/30 s, so that a click or a close never waits longer than that for its turn.
+qint64 FrameNanoseconds() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal rate = screen != nullptr && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
+    return qint64(1e9 / std::max<qreal>(rate, 30));
 }
+
+} // namespace
 
 void EndApplication() {
     ending = true;
@@ -19,6 +32,18 @@ bool YieldToEventLoop() {
     if (!ending)
         QCoreApplication::processEvents();
     return !ending;
+}
+
+bool PacedYields::yield() {
+    if (ending)
+        return false;
+    if (!sinceTurn_.isValid())
+        frameNanoseconds_ = FrameNanoseconds();
+    else if (sinceTurn_.nsecsElapsed() < frameNanoseconds_)
+        return true;
+    const bool goesOn = YieldToEventLoop();
+    sinceTurn_.start();
+    return goesOn;
 }
 
 void ResetApplicationEndingForTesting() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QElapsedTimer>
+
 // Closing the main window ends the program at once, also in the middle of a long operation (a
 // split run, a folder scan, the scrambling of the sample record). Those operations give the event
 // loop a turn now and then; when they get control back and the program is ending, they stop
@@ -8,6 +10,23 @@ void EndApplication();
 bool ApplicationIsEnding();
 // Gives the event loop a turn; answers false when the program is ending.
 bool YieldToEventLoop();
+
+// The yields of one long operation that yields far more often than the screen shows frames (a
+// split run yields at every piece, a folder scan at every folder). A turn of the event loop costs
+// little when nothing waits, but a repaint at every piece costs more than the piece. So the first
+// yield gives the event loop a turn, and each later one only when a frame's time has passed since
+// the last turn: input, a close and repaints wait at most that long (plus the time to the
+// operation's next yield), and whatever the operation showed in between is painted once, at that
+// turn. A yield between turns only looks at the clock.
+class PacedYields {
+public:
+    // Answers false when the program is ending.
+    bool yield();
+
+private:
+    QElapsedTimer sinceTurn_; // not started before the first turn
+    qint64 frameNanoseconds_ = 0;
+};
 
 // Tests that close a window start the next case with a program that is not ending.
 void ResetApplicationEndingForTesting();

@@ -17,17 +17,15 @@
 #include <QTest>
 #include <QUrl>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
 namespace Key = Settings::Key;
 
 // Drops files as the desktop does: the drag enters the list, then drops on it.
-void dropOn(InputList& list, const QStringList& paths) {
+void dropUrls(InputList& list, const QList<QUrl>& urls) {
     QMimeData data;
-    QList<QUrl> urls;
-    for (const QString& path : paths)
-        urls.append(QUrl::fromLocalFile(path));
     data.setUrls(urls);
     const QPoint at = list.viewport()->rect().center();
     QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
@@ -36,6 +34,19 @@ void dropOn(InputList& list, const QStringList& paths) {
     QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, {});
     QApplication::sendEvent(list.viewport(), &drop);
     QVERIFY(drop.isAccepted());
+}
+
+void dropOn(InputList& list, const QStringList& paths) {
+    QList<QUrl> urls;
+    for (const QString& path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    dropUrls(list, urls);
+}
+
+// A dropped file named by the bytes of its path, as the desktop sends a name that is not UTF-8.
+QUrl fileUrl(const QString& folder, const QByteArray& name) {
+    return QUrl::fromEncoded("file://" +
+                             (QFile::encodeName(folder) + '/' + name).toPercentEncoding("/"));
 }
 
 const QString TooManyFiles = QStringLiteral(
@@ -59,6 +70,16 @@ private:
                                   "A/tab\tname/t.yml", "A/tab\tname/deeper/t.yml"}));
         QVERIFY(QFile::setPermissions(root() + "/A/.ro.yml",
                                       QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+    }
+
+    // Adds the files of a folder tree by dropping the folder or through the folder button.
+    void addTree(const QString& folder, bool dropped) {
+        if (dropped) {
+            dropOn(list(), {folder});
+        } else {
+            DialogsForTesting::chooseNextFolder(folder);
+            QTest::mouseClick(form_->PushButton8, Qt::LeftButton);
+        }
     }
 
 private Q_SLOTS:
@@ -176,6 +197,95 @@ private Q_SLOTS:
                                   "R/r.md", "R/S/"}));
         dropOn(list(), {root() + "/P", root() + "/R"});
         QCOMPARE(entryTexts(list()), Under(root(), {"P/p.txt", "P/p.yml", "P/Q/q.dat", "R/r.md"}));
+    }
+
+    void onlyRegularFilesAreAdded_data() {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("dropped folder") << true;
+        QTest::newRow("folder button") << false;
+    }
+    // A pipe in a folder would block the run that opens it for good: only regular files, and
+    // links to them, come from a folder tree.
+    void onlyRegularFilesAreAdded() {
+        QFETCH(bool, dropped);
+        QVERIFY(MakeTree(root(), {"F/a.yml", "F/G/b.yml"}));
+        for (const char* pipe : {"/F/pipe.yml", "/F/G/fifo.yml"})
+            QCOMPARE(mkfifo(QFile::encodeName(root() + pipe).constData(), 0600), 0);
+        QVERIFY(QFile::link(root() + "/F/a.yml", root() + "/F/link-to-a.yml"));
+        QVERIFY(QFile::link(root() + "/F/pipe.yml", root() + "/F/link-to-pipe.yml"));
+        addTree(root() + "/F", dropped);
+        QCOMPARE(kindsOf(DialogsForTesting::takeShown()),
+                 dropped ? QList<Shown::Kind>() : QList<Shown::Kind>{Shown::BrowseFolder});
+        QCOMPARE(entryTexts(list()), Under(root(), {"F/a.yml", "F/link-to-a.yml", "F/G/b.yml"}));
+    }
+
+    void undecodableNamesInATree_data() {
+        QTest::addColumn<bool>("dropped");
+        QTest::addColumn<int>("undecodableFiles");
+        QTest::newRow("folder button") << false << 1;
+        QTest::newRow("dropped folder") << true << 1;
+        QTest::newRow("folder button, many names") << false << 12;
+    }
+    // A name whose bytes are not valid UTF-8 is never added in the form of a look-alike text,
+    // which here names another file that exists. Such a file is reported, in one box however many
+    // there are; such a folder is passed over with its subtree, like a folder with a control
+    // character in its name.
+    void undecodableNamesInATree() {
+        QFETCH(bool, dropped);
+        QFETCH(int, undecodableFiles);
+        BytesNamedEntries made;
+        QVERIFY(MakeTree(root(), {"F/ok.yml", "F/G/"}));
+        const QString folder = root() + "/F";
+        QVERIFY(made.make(folder, "a\xEF\xBF\xBD.yml")); // valid UTF-8: the look-alike
+        for (int i = 0; i < undecodableFiles; ++i)
+            QVERIFY(made.make(folder, "a\xFF" + QByteArray::number(i) + ".yml"));
+        QVERIFY(made.make(folder, "~lock\xFF.yml"));
+        QVERIFY(made.make(folder + "/G", "g\xFE/"));
+        QVERIFY(made.make(folder + "/G", "g\xFE/inner.yml"));
+        addTree(folder, dropped);
+
+        QCOMPARE(entryTexts(list()),
+                 QStringList({folder + QString::fromUtf8("/a\uFFFD.yml"), folder + "/ok.yml"}));
+        QList<Shown> shown = DialogsForTesting::takeShown();
+        if (!dropped)
+            QCOMPARE(shown.takeFirst().kind, Shown::BrowseFolder);
+        QCOMPARE(kindsOf(shown), QList<Shown::Kind>{Shown::ErrorBox});
+        const QString text = shown[0].text;
+        const QString header =
+            undecodableFiles == 1
+                ? QString("Cannot add 1 file: its name is not valid UTF-8, so no text names it "
+                          "exactly:")
+                : QString("Cannot add %1 files: their names are not valid UTF-8, so no text "
+                          "names them exactly:")
+                      .arg(undecodableFiles);
+        QVERIFY2(text.startsWith(header + "\r\n" + folder + "/a\\xFF0.yml\r\n"), qPrintable(text));
+        QCOMPARE(text.contains("and 2 more\r\nin "), undecodableFiles == 12);
+        QVERIFY2(!text.contains("lock") && !text.contains("inner"), qPrintable(text));
+        const QString location =
+            dropped ? "ListView1_OLEDragDrop at line 102" : "PushButton8_Click at line 108";
+        QVERIFY2(text.contains("\r\nin Brantle2021/08/31.Form1." + location + "\r\r"),
+                 qPrintable(text));
+    }
+
+    // A dropped file whose path is not valid UTF-8 is refused, not taken for its look-alike; the
+    // rest of the drop is added.
+    void droppedUndecodableName() {
+        BytesNamedEntries made;
+        QVERIFY(MakeTree(root(), {"notes.txt"}));
+        QVERIFY(made.make(root(), "b\xEF\xBF\xBD.yml"));
+        QVERIFY(made.make(root(), "b\xFF.yml"));
+        dropUrls(list(),
+                 {fileUrl(root(), "b\xFF.yml"), QUrl::fromLocalFile(root() + "/notes.txt")});
+
+        QCOMPARE(entryTexts(list()), QStringList{root() + "/notes.txt"});
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(kindsOf(shown), QList<Shown::Kind>{Shown::ErrorBox});
+        QVERIFY2(shown[0].text.startsWith("Cannot add 1 file: its name is not valid UTF-8, so no "
+                                          "text names it exactly:\r\n" +
+                                          root() +
+                                          "/b\\xFF.yml\r\nin Brantle2021/08/31.Form1."
+                                          "ListView1_OLEDragDrop at line 100\r\r"),
+                 qPrintable(shown[0].text));
     }
 
     void dropASingleTextFile() {
