@@ -69,6 +69,12 @@ class CommandLineTest : public QObject {
     QByteArray read(const QString& name) { return readFile(dir_.filePath(name)); }
 
 private Q_SLOTS:
+    // The folder holds names that are not text and a tree deeper than a path can name, which
+    // QTemporaryDir cannot remove; rm walks into the tree a step at a time.
+    void cleanupTestCase() {
+        QCOMPARE(QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), dir_.path()}), 0);
+    }
+
     void initTestCase() {
         QVERIFY(dir_.isValid());
         QVERIFY(QDir(dir_.path()).mkdir("out"));
@@ -253,7 +259,6 @@ private Q_SLOTS:
                 "velquist-deep.yml")
                 .arg(name);
         const Result result = runInShell(script);
-        QDir(dir_.filePath("deep")).removeRecursively();
         QCOMPARE(result.status, 1);
         QVERIFY2(result.err.contains("velquist-deep.yml"), qPrintable(result.err));
         QVERIFY(!QFile::exists("/velquist-deep_split1.yml"));
