@@ -1,5 +1,7 @@
 #include "FolderContents.h"
 
+#include "NameBytes.h"
+
 #include <QFile>
 #include <algorithm>
 
@@ -45,40 +47,6 @@ bool PrecedesInNameOrder(const FolderEntry& a, const FolderEntry& b) {
     return folded != 0 ? folded < 0 : a.name < b.name;
 }
 
-// The length of the well-formed UTF-8 sequence at the start of bytes, or 0 when there is none.
-qsizetype Utf8SequenceLength(const unsigned char* bytes, qsizetype available) {
-    const unsigned char lead = bytes[0];
-    if (lead < 0x80)
-        return 1;
-    qsizetype length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0)
-            low = 0xA0; // no overlong forms
-        if (lead == 0xED)
-            high = 0x9F; // no surrogates
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0)
-            low = 0x90;
-        if (lead == 0xF4)
-            high = 0x8F; // nothing beyond U+10FFFF
-    } else {
-        return 0;
-    }
-    if (available < length || bytes[1] < low || bytes[1] > high)
-        return 0;
-    for (qsizetype i = 2; i < length; ++i) {
-        if (bytes[i] < 0x80 || bytes[i] > 0xBF)
-            return 0;
-    }
-    return length;
-}
-
 void SortEntries(FolderContents& contents) {
     std::sort(contents.entries.begin(), contents.entries.end(), PrecedesInNameOrder);
     std::sort(contents.undecodable.begin(), contents.undecodable.end(),
@@ -86,30 +54,6 @@ void SortEntries(FolderContents& contents) {
 }
 
 } // namespace
-
-bool IsDecodableName(const QByteArray& name) {
-    const bool plainAscii =
-        std::all_of(name.begin(), name.end(), [](char byte) { return (byte & 0x80) == 0; });
-    return plainAscii || QFile::encodeName(QFile::decodeName(name)) == name;
-}
-
-QString EscapedName(const QByteArray& name) {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(name.constData());
-    QString escaped;
-    for (qsizetype i = 0; i < name.size();) {
-        const qsizetype length = Utf8SequenceLength(bytes + i, name.size() - i);
-        const QByteArray sequence = name.mid(i, length);
-        if (length > 0 && bytes[i] >= 0x20 && bytes[i] != 0x7F && IsDecodableName(sequence)) {
-            escaped += QString::fromUtf8(sequence);
-            i += length;
-        } else {
-            escaped += QStringLiteral("\\x") +
-                       QString::number(bytes[i], 16).rightJustified(2, u'0').toUpper();
-            ++i;
-        }
-    }
-    return escaped;
-}
 
 #ifdef Q_OS_UNIX
 

@@ -36,9 +36,3 @@ struct FolderContents {
 // to run. The listing gives the type of most entries; only links and entries of file systems that
 // do not say cost a look of their own.
 FolderContents ListFolderContents(const QString& folder);
-
-// True when text carries these name bytes exactly: turned into text and back, they are the same.
-bool IsDecodableName(const QByteArray& name);
-// The bytes of a name or path for a message: what is valid text as text, every other byte, and
-// every control character, as \xHH (for example a\xFF.yml).
-QString EscapedName(const QByteArray& name);

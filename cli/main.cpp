@@ -1,5 +1,6 @@
 // velquist-split: the split run from the command line, for batch and headless use.
 
+#include "base/NameBytes.h"
 #include "split/PlannedPieceFiles.h"
 #include "split/SplitRun.h"
 
@@ -29,30 +30,17 @@ enum ExitStatus { AllSplit = 0, SomeFailed = 1, Refused = 2 };
 // which no UTF-8 text decodes to, so such an argument is told apart and never opens a look-alike.
 QString ArgumentText(const char* bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    const auto available = qsizetype(std::strlen(bytes));
     QString text;
-    for (std::size_t i = 0; b[i] != 0;) {
-        const unsigned char lead = b[i];
-        const int length = lead < 0x80   ? 1
-                           : lead < 0xC2 ? 0
-                           : lead < 0xE0 ? 2
-                           : lead < 0xF0 ? 3
-                           : lead < 0xF5 ? 4
-                                         : 0;
-        bool valid = length > 0;
-        char32_t c = length == 1 ? lead : lead & (0x7F >> length);
-        for (int n = 1; valid && n < length; ++n) {
-            valid = (b[i + n] & 0xC0) == 0x80;
-            c = (c << 6) | (b[i + n] & 0x3F);
-        }
-        static constexpr char32_t Smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-        valid = valid && c >= Smallest[length] && !(c >= 0xD800 && c <= 0xDFFF) && c <= 0x10FFFF;
-        if (!valid) {
-            text += QChar(char16_t(0xDC00 + lead));
+    for (qsizetype i = 0; i < available;) {
+        const qsizetype length = Utf8SequenceLength(b + i, available - i);
+        if (length == 0) {
+            text += QChar(char16_t(0xDC00 + b[i]));
             ++i;
             continue;
         }
-        text += QString::fromUcs4(&c, 1);
-        i += std::size_t(length);
+        text += QString::fromUtf8(bytes + i, length);
+        i += length;
     }
     return text;
 }
@@ -69,20 +57,20 @@ bool HoldsRawBytes(const QString& text) {
     return false;
 }
 
-// The text as it can be shown on a terminal and read back: bytes that are not text, and control
-// characters such as ESC or BEL, as \xHH.
+// The text as it can be shown on a terminal and read back: the bytes an argument held, and
+// control characters such as ESC or BEL, as \xHH.
 QString Printable(const QString& text) {
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        const bool raw = IsRawByte(text, i);
-        if (raw || c < 0x20 || (c >= 0x7F && c <= 0x9F))
-            shown += QStringLiteral("\\x") +
-                     QString::number(raw ? c - 0xDC00 : c, 16).rightJustified(2, u'0').toUpper();
-        else
-            shown += text[i];
+    QByteArray bytes;
+    qsizetype textStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !IsRawByte(text, i))
+            continue;
+        bytes += QStringView(text).sliced(textStart, i - textStart).toUtf8();
+        if (i < text.size())
+            bytes += char(text[i].unicode() - 0xDC00);
+        textStart = i + 1;
     }
-    return shown;
+    return EscapedName(bytes);
 }
 
 void printError(const QString& text) {

@@ -5,6 +5,7 @@
 #include "InputList.h"
 #include "base/FileAttributes.h"
 #include "base/FolderContents.h"
+#include "base/NameBytes.h"
 #include "platform/ApplicationEnding.h"
 #include "platform/BusyPointer.h"
 #include "platform/Dialogs.h"

@@ -4,6 +4,7 @@
 #include "TestFiles.h"
 #include "TreeFixture.h"
 #include "base/FolderContents.h"
+#include "base/NameBytes.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -117,6 +118,9 @@ private Q_SLOTS:
             << QByteArray("\xF4\x90\x80\x80") << false << "\\xF4\\x90\\x80\\x80";
         // Valid, but a message would break its line or hide it.
         QTest::newRow("control characters") << QByteArray("a\nb\x7F") << true << "a\\x0Ab\\x7F";
+        QTest::newRow("control character beyond ASCII") << QByteArray("a\xC2\x85"
+                                                                      "b")
+                                                        << true << "a\\xC2\\x85b";
     }
     void names() {
         QFETCH(QByteArray, name);

@@ -1,0 +1,71 @@
+#include "NameBytes.h"
+
+#include <QFile>
+#include <algorithm>
+
+qsizetype Utf8SequenceLength(const unsigned char* bytes, qsizetype available) {
+    const unsigned char lead = bytes[0];
+    if (lead < 0x80)
+        return 1;
+    qsizetype length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0; // no overlong forms
+        if (lead == 0xED)
+            high = 0x9F; // no surrogates
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        if (lead == 0xF4)
+            high = 0x8F; // nothing beyond U+10FFFF
+    } else {
+        return 0;
+    }
+    if (available < length || bytes[1] < low || bytes[1] > high)
+        return 0;
+    for (qsizetype i = 2; i < length; ++i) {
+        if (bytes[i] < 0x80 || bytes[i] > 0xBF)
+            return 0;
+    }
+    return length;
+}
+
+bool IsDecodableName(const QByteArray& name) {
+    const bool plainAscii =
+        std::all_of(name.begin(), name.end(), [](char byte) { return (byte & 0x80) == 0; });
+    return plainAscii || QFile::encodeName(QFile::decodeName(name)) == name;
+}
+
+namespace {
+
+bool IsControl(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c <= 0x9F);
+}
+
+} // namespace
+
+QString EscapedName(const QByteArray& name) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.constData());
+    QString escaped;
+    for (qsizetype i = 0; i < name.size();) {
+        const qsizetype length = Utf8SequenceLength(bytes + i, name.size() - i);
+        const QString character =
+            length > 0 ? QString::fromUtf8(name.constData() + i, length) : QString();
+        if (length > 0 && !IsControl(character.toUcs4().value(0)) &&
+            IsDecodableName(name.mid(i, length))) {
+            escaped += character;
+            i += length;
+        } else {
+            escaped += QStringLiteral("\\x") +
+                       QString::number(bytes[i], 16).rightJustified(2, u'0').toUpper();
+            ++i;
+        }
+    }
+    return escaped;
+}

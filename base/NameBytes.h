@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Names and paths are bytes to the file system and text to the program. Bytes that are not
+// valid UTF-8 would become replacement characters in text, which name another file or none, so
+// such names are told apart and shown by their bytes, never opened by a look-alike.
+
+// The length of the well-formed UTF-8 sequence at the start of bytes (no overlong forms, no
+// surrogates, nothing beyond U+10FFFF), or 0 when none starts there.
+qsizetype Utf8SequenceLength(const unsigned char* bytes, qsizetype available);
+
+// True when text carries these name bytes exactly: turned into text and back, they are the same.
+bool IsDecodableName(const QByteArray& name);
+
+// Bytes for a message or a terminal: valid text as text, and every other byte and every control
+// character (below 32, and 127 to 159) as \xHH, for example a\xFF.yml or esc\x1B[31m.yml.
+QString EscapedName(const QByteArray& name);
