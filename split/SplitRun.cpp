@@ -44,6 +44,28 @@ template <> struct Texts<char16_t> {
     static constexpr std::u16string_view lineBreak = u"\r\n";
 };
 
+// The lines that need nothing but a copy to the piece in work, taken while the line reader walks
+// its buffer. The run's loop is left the tag line that opens the next piece, the line after which
+// it looks at the clock, and a line that the piece's buffer has no room for.
+template <typename Unit> struct PieceCopy {
+    Unit* at;
+    Unit* end;
+    std::int64_t tagsLeft; // tag lines the piece still takes
+    int linesLeft;         // lines to the next look at the clock
+
+    bool take(const PaddedLine<Unit>& line, bool isTagLine) {
+        const std::basic_string_view<Unit> text = line.text();
+        if ((isTagLine && tagsLeft == 0) || linesLeft == 1 ||
+            text.size() + 2 > std::size_t(end - at))
+            return false;
+        --linesLeft;
+        tagsLeft -= isTagLine;
+        if (text != Texts<Unit>::separator)
+            at = TextFileWriter<Unit>::putLine(at, line);
+        return true;
+    }
+};
+
 } // namespace
 
 class SplitRun::FileCutter {
@@ -87,6 +109,14 @@ private:
         int linesToClockCheck = LinesPerClockCheck;
         std::int64_t clockCheckAt = reader_->bytesHandled() + BytesPerClockCheck;
         for (;;) {
+            if (reader_->bytesHandled() < clockCheckAt) {
+                PieceCopy<Unit> copy{piece.room(), piece.roomEnd(), x_ - tagsInPiece,
+                                     linesToClockCheck};
+                lines.offerLines(copy);
+                piece.filledTo(copy.at);
+                tagsInPiece = x_ - copy.tagsLeft;
+                linesToClockCheck = copy.linesLeft;
+            }
             const auto step = nextStep(lines, line, isTagLine);
             if (step == LineReader<Unit>::Step::Line ||
                 step == LineReader<Unit>::Step::LongLineStart) {

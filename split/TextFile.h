@@ -134,14 +134,27 @@ public:
             used_ += text.size();
         }
     }
-    // Appends the line and CR LF. A short line moves in one copy of fixed size, without a call
-    // and without a branch on its length, reading into the room behind it.
+    // Appends the line and CR LF.
     void appendLine(const PaddedLine<Unit>& line) {
         const std::basic_string_view<Unit> text = line.text();
-        const std::size_t bytes = text.size() * sizeof(Unit);
         if (text.size() + 2 > capacity_ - used_)
             return appendLarge(text), appendLarge(std::basic_string_view<Unit>(LineBreak, 2));
-        Unit* at = buffer_.get() + used_;
+        used_ = std::size_t(putLine(buffer_.get() + used_, line) - buffer_.get());
+    }
+
+    // Lines can also be put into the buffer directly, by a caller that keeps the place in a
+    // register while it copies many: putLine() from room() while the line and CR LF fit before
+    // roomEnd(), then filledTo() the end of the last.
+    Unit* room() { return buffer_.get() + used_; }
+    Unit* roomEnd() { return buffer_.get() + capacity_; }
+    void filledTo(Unit* end) { used_ = std::size_t(end - buffer_.get()); }
+
+    // Puts the line and CR LF at `at` and answers their end. A short line moves in one copy of
+    // fixed size, without a call and without a branch on its length, reading into the room behind
+    // it and writing into the room behind the buffer.
+    static Unit* putLine(Unit* at, const PaddedLine<Unit>& line) {
+        const std::basic_string_view<Unit> text = line.text();
+        const std::size_t bytes = text.size() * sizeof(Unit);
         if (bytes <= ShortLine)
             std::memcpy(at, text.data(), ShortLine);
         else
@@ -149,7 +162,7 @@ public:
         at += text.size();
         at[0] = Unit('\r');
         at[1] = Unit('\n');
-        used_ += text.size() + 2;
+        return at + 2;
     }
     // Writes what is buffered and ends the piece.
     void finish();
