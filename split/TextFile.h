@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FileIdentity.h"
-#include "PieceFiles.h"
+#include "PieceWriter.h"
 
 #include <QString>
 #include <algorithm>
@@ -113,24 +113,25 @@ private:
     std::basic_string_view<Unit> text_;
 };
 
-// Writes one piece at a time through PieceFiles in a given format: started anew, the mark FF FE
-// first in the Unicode format, then text collected in a large buffer and written in blocks.
+// Writes one piece at a time through a PieceWriter in a given format: started anew, the mark
+// FF FE first in the Unicode format, then text collected in the writer's blocks and handed over
+// a block at a time.
 template <typename Unit> class TextFileWriter {
 public:
-    explicit TextFileWriter(PieceFiles& files);
+    explicit TextFileWriter(PieceWriter& writer);
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
-    // Writes what is buffered, quietly: reached only when a failure ends the file, and what was
-    // cut before it stays in its piece.
+    // Writes what is buffered, quietly: reached only when a failure of the caller's own ends the
+    // file, and what was cut before it stays in its piece. A piece that failed gets nothing more.
     ~TextFileWriter();
 
     // Starts the piece at path; `check` decides over a file that already stands there.
-    FileIdentity start(const QString& path, PieceCheck& check);
+    void start(const QString& path, PieceCheck& check);
     void append(std::basic_string_view<Unit> text) {
         if (text.size() > capacity_ - used_)
             appendLarge(text);
         else {
-            std::copy(text.begin(), text.end(), buffer_.get() + used_);
+            std::copy(text.begin(), text.end(), buffer_ + used_);
             used_ += text.size();
         }
     }
@@ -139,15 +140,15 @@ public:
         const std::basic_string_view<Unit> text = line.text();
         if (text.size() + 2 > capacity_ - used_)
             return appendLarge(text), appendLarge(std::basic_string_view<Unit>(LineBreak, 2));
-        used_ = std::size_t(putLine(buffer_.get() + used_, line) - buffer_.get());
+        used_ = std::size_t(putLine(buffer_ + used_, line) - buffer_);
     }
 
-    // Lines can also be put into the buffer directly, by a caller that keeps the place in a
+    // Lines can also be put into the block directly, by a caller that keeps the place in a
     // register while it copies many: putLine() from room() while the line and CR LF fit before
     // roomEnd(), then filledTo() the end of the last.
-    Unit* room() { return buffer_.get() + used_; }
-    Unit* roomEnd() { return buffer_.get() + capacity_; }
-    void filledTo(Unit* end) { used_ = std::size_t(end - buffer_.get()); }
+    Unit* room() { return buffer_ + used_; }
+    Unit* roomEnd() { return buffer_ + capacity_; }
+    void filledTo(Unit* end) { used_ = std::size_t(end - buffer_); }
 
     // Puts the line and CR LF at `at` and answers their end. A short line moves in one copy of
     // fixed size, without a call and without a branch on its length, reading into the room behind
@@ -164,25 +165,31 @@ public:
         at[1] = Unit('\n');
         return at + 2;
     }
-    // Writes what is buffered and ends the piece.
+    // Hands over what is buffered and the end of the piece.
     void finish();
     // The bytes of the piece in work, or of the last one finished.
-    std::int64_t pieceBytes() const { return written_ + std::int64_t(used_ * sizeof(Unit)); }
+    std::int64_t pieceBytes() const {
+        return written_ + std::int64_t((used_ - handed_) * sizeof(Unit));
+    }
 
 private:
     static constexpr Unit LineBreak[] = {Unit('\r'), Unit('\n')};
     // Lines of up to this many bytes, most lines of a YAML file, move in one fixed-size copy.
     static constexpr std::size_t ShortLine = 32;
-    static_assert(ShortLine <= PaddedLine<Unit>::Slack);
+    static_assert(ShortLine <= PaddedLine<Unit>::Slack && ShortLine <= PieceWriter::BlockRoom);
 
     void appendLarge(std::basic_string_view<Unit> text);
     void flush();
+    void nextBlock();
 
-    PieceFiles& files_;
+    PieceWriter& writer_;
     bool open_ = false;
-    std::unique_ptr<Unit[]> buffer_;
-    std::size_t capacity_;
+    // A block of the writer's. It fills up to used_; what lies before handed_ went to the writer.
+    // The pieces of a file follow one another in it, so a small piece takes only its bytes.
+    Unit* buffer_;
+    static constexpr std::size_t capacity_ = PieceWriter::BlockBytes / sizeof(Unit);
     std::size_t used_ = 0;
+    std::size_t handed_ = 0;
     std::int64_t written_ = 0;
 };
 
