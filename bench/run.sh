@@ -35,30 +35,35 @@ huge_bytes=$(stat -c %s huge.yml)
 echo "big.yml: $((big_bytes / 1000000)) MB; huge.yml: $((huge_bytes / 1000000)) MB;" \
   "many.yml: $(grep -c '^firstName:' many.yml) records; load average: $(cut -d' ' -f1-3 /proc/loadavg)"
 
+# Every run starts alike: its output gone, and nothing left for the kernel to write back from the
+# runs before it, which would otherwise slow a run down by what the earlier ones wrote.
+prepare_out='rm -rf out copy.yml && mkdir out && sync'
+prepare_copy='rm -rf out copy.yml && sync'
+
 hyperfine --warmup 1 --runs 11 --export-json big.json \
-  --prepare 'rm -rf out && mkdir out' \
+  --prepare "$prepare_out" \
   -n velquist "$split_bin --tag firstName --every 1000 --out out big.yml" \
-  --prepare 'rm -f copy.yml' \
+  --prepare "$prepare_copy" \
   -n dd "dd if=big.yml of=copy.yml bs=1M status=none" \
-  --prepare 'rm -rf out && mkdir out' \
+  --prepare "$prepare_out" \
   -n awk "mawk -v tag=firstName -v x=1000 -v base=out/big -f $root/bench/split.awk big.yml"
 rm -f copy.yml
 
 hyperfine --warmup 1 --runs 7 --export-json many.json \
-  --prepare 'rm -rf out && mkdir out' \
+  --prepare "$prepare_out" \
   -n velquist "$split_bin --tag firstName --out out many.yml" \
-  --prepare 'rm -rf out && mkdir out' \
+  --prepare "$prepare_out" \
   -n csplit "csplit -s -z -f out/piece -n 6 many.yml /firstName:/ {*}"
 
 # Both sizes in one run, so that the two times per byte are measured alike.
-hyperfine --warmup 1 --runs 5 --export-json scale.json \
-  --prepare 'rm -rf out && mkdir out' \
+hyperfine --warmup 1 --runs 7 --export-json scale.json \
+  --prepare "$prepare_out" \
   -n 200MB "$split_bin --tag firstName --every 1000 --out out big.yml" \
-  --prepare 'rm -rf out && mkdir out' \
+  --prepare "$prepare_out" \
   -n 2GB "$split_bin --tag firstName --every 1000 --out out huge.yml"
 
-peak() { # the peak resident memory in KiB of splitting $1 with the rest of the arguments
-  rm -rf out && mkdir out
+peak() { # the peak resident memory in KiB of splitting with the arguments given
+  rm -rf out && mkdir out && sync
   /usr/bin/time -f %M "$split_bin" --out out "$@" 2>&1 >/dev/null | tail -n1
 }
 peak_kb=$(peak --tag firstName --every 1000 big.yml)
