@@ -14,7 +14,7 @@
 // line. A final line break adds no empty line, and an empty file is one empty line.
 //
 // Line feeds and the colons that may end the tag are found in one pass over a block buffer (see
-// StopsInBlock); a line is a view into the buffer that stays valid until the next call.
+// StopScan); a line is a view into the buffer that stays valid until the next call.
 //
 // The buffer never grows with a line. A line that does not fit is judged first: the reader reads
 // on to its end, keeping only the line's last units for the tag test, then goes back to its start
@@ -88,7 +88,7 @@ public:
                 return Step::Line;
             }
             if (scanned_ < end_) {
-                scanBlock();
+                scanBlock(StopScan<Unit>(tag_.end()));
                 continue;
             }
             if (atEnd_) {
@@ -124,12 +124,9 @@ public:
             if (stops == 0) {
                 if (scanned_ >= end_)
                     break;
-                blockStart = scanned_;
-                stops = scan(text + blockStart);
-                const std::size_t covered = std::min(ScanBlock, end_ - blockStart);
-                if (covered < ScanBlock)
-                    stops &= (std::uint64_t(1) << covered) - 1;
-                scanned_ = blockStart + covered;
+                scanBlock(scan);
+                blockStart = blockStart_;
+                stops = stops_;
                 continue;
             }
             const std::size_t at = blockStart + std::size_t(std::countr_zero(stops));
@@ -182,9 +179,9 @@ private:
         tagSeen_ = false;
     }
 
-    void scanBlock() {
+    void scanBlock(const StopScan<Unit>& scan) {
         blockStart_ = scanned_;
-        stops_ = StopsInBlock(buffer_ + blockStart_, tag_.end());
+        stops_ = scan(buffer_ + blockStart_);
         const std::size_t covered = std::min(ScanBlock, end_ - blockStart_);
         if (covered < ScanBlock)
             stops_ &= (std::uint64_t(1) << covered) - 1;

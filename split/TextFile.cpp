@@ -295,9 +295,9 @@ template <typename Unit> void TextFileWriter<Unit>::finish() {
 
 template <typename Unit> void TextFileWriter<Unit>::appendLarge(std::basic_string_view<Unit> text) {
     while (!text.empty()) {
-        if (used_ == capacity_)
+        if (used_ == Capacity)
             nextBlock();
-        const std::size_t part = std::min(text.size(), capacity_ - used_);
+        const std::size_t part = std::min(text.size(), Capacity - used_);
         std::copy_n(text.data(), part, buffer_ + used_);
         used_ += part;
         text.remove_prefix(part);

@@ -115,7 +115,7 @@ private:
 
 // Writes one piece at a time through a PieceWriter in a given format: started anew, the mark
 // FF FE first in the Unicode format, then text collected in the writer's blocks and handed over
-// a block at a time.
+// as a block fills and at the end of the piece.
 template <typename Unit> class TextFileWriter {
 public:
     explicit TextFileWriter(PieceWriter& writer);
@@ -128,7 +128,7 @@ public:
     // Starts the piece at path; `check` decides over a file that already stands there.
     void start(const QString& path, PieceCheck& check);
     void append(std::basic_string_view<Unit> text) {
-        if (text.size() > capacity_ - used_)
+        if (text.size() > Capacity - used_)
             appendLarge(text);
         else {
             std::copy(text.begin(), text.end(), buffer_ + used_);
@@ -138,7 +138,7 @@ public:
     // Appends the line and CR LF.
     void appendLine(const PaddedLine<Unit>& line) {
         const std::basic_string_view<Unit> text = line.text();
-        if (text.size() + 2 > capacity_ - used_)
+        if (text.size() + 2 > Capacity - used_)
             return appendLarge(text), appendLarge(std::basic_string_view<Unit>(LineBreak, 2));
         used_ = std::size_t(putLine(buffer_ + used_, line) - buffer_);
     }
@@ -147,12 +147,12 @@ public:
     // register while it copies many: putLine() from room() while the line and CR LF fit before
     // roomEnd(), then filledTo() the end of the last.
     Unit* room() { return buffer_ + used_; }
-    Unit* roomEnd() { return buffer_ + capacity_; }
+    Unit* roomEnd() { return buffer_ + Capacity; }
     void filledTo(Unit* end) { used_ = std::size_t(end - buffer_); }
 
     // Puts the line and CR LF at `at` and answers their end. A short line moves in one copy of
     // fixed size, without a call and without a branch on its length, reading into the room behind
-    // it and writing into the room behind the buffer.
+    // it and writing into the room behind the block.
     static Unit* putLine(Unit* at, const PaddedLine<Unit>& line) {
         const std::basic_string_view<Unit> text = line.text();
         const std::size_t bytes = text.size() * sizeof(Unit);
@@ -187,7 +187,7 @@ private:
     // A block of the writer's. It fills up to used_; what lies before handed_ went to the writer.
     // The pieces of a file follow one another in it, so a small piece takes only its bytes.
     Unit* buffer_;
-    static constexpr std::size_t capacity_ = PieceWriter::BlockBytes / sizeof(Unit);
+    static constexpr std::size_t Capacity = PieceWriter::BlockBytes / sizeof(Unit);
     std::size_t used_ = 0;
     std::size_t handed_ = 0;
     std::int64_t written_ = 0;
