@@ -14,7 +14,7 @@
 // line. A final line break adds no empty line, and an empty file is one empty line.
 //
 // Line feeds and the colons that may end the tag are found in one pass over a block buffer (see
-// StopsInBlock); a line is a view into the buffer that stays valid until the next call.
+// StopScan); a line is a view into the buffer that stays valid until the next call.
 //
 // The buffer never grows with a line. A line that does not fit is judged first: the reader reads
 // on to its end, keeping only the line's last units for the tag test, then goes back to its start
@@ -74,7 +74,8 @@ public:
                 const std::size_t at = blockStart_ + std::size_t(std::countr_zero(stops_));
                 stops_ &= stops_ - 1;
                 if (buffer_[at] == Unit(':')) {
-                    tagSeen_ = tagSeen_ || tag_.endsWithTag(buffer_ + begin_, buffer_ + at);
+                    tagSeen_ = tagSeen_ || (tag_.mayEndAt(buffer_ + at) &&
+                                            tag_.endsWithTag(buffer_ + begin_, buffer_ + at));
                     continue;
                 }
                 std::size_t length = at - begin_;
@@ -87,7 +88,7 @@ public:
                 return Step::Line;
             }
             if (scanned_ < end_) {
-                scanBlock();
+                scanBlock(StopScan<Unit>(tag_.end()));
                 continue;
             }
             if (atEnd_) {
@@ -102,6 +103,56 @@ public:
             if (refill())
                 return Step::Pending;
         }
+    }
+
+    // Offers the whole lines ahead in the buffer, one by one, to `sink`.take(line, whether it is
+    // a tag line), for as long as it takes them; the first one it does not take, and the lines
+    // that need a read, are left to next(). A caller that handles most lines alike so walks a
+    // block of them without a return for each, the sink's state and the reader's in registers.
+    template <typename Sink> void offerLines(Sink& sink) {
+        if (state_ != State::Normal)
+            return;
+        Sink taking = sink;
+        const StopScan<Unit> scan(tag_.end());
+        const Unit* const text = buffer_;
+        std::size_t begin = begin_;
+        std::size_t blockStart = blockStart_;
+        std::uint64_t stops = stops_;
+        bool tagSeen = tagSeen_;
+        bool took = false;
+        for (;;) {
+            if (stops == 0) {
+                if (scanned_ >= end_)
+                    break;
+                scanBlock(scan);
+                blockStart = blockStart_;
+                stops = stops_;
+                continue;
+            }
+            const std::size_t at = blockStart + std::size_t(std::countr_zero(stops));
+            if (text[at] == Unit(':')) {
+                stops &= stops - 1;
+                tagSeen = tagSeen ||
+                          (tag_.mayEndAt(text + at) && tag_.endsWithTag(text + begin, text + at));
+                continue;
+            }
+            std::size_t length = at - begin;
+            if (length > 0 && text[at - 1] == Unit('\r'))
+                --length;
+            if (!taking.take(PaddedLine<Unit>(std::basic_string_view<Unit>(text + begin, length)),
+                             tagSeen))
+                break;
+            stops &= stops - 1;
+            took = true;
+            begin = at + 1;
+            tagSeen = false;
+        }
+        blockStart_ = blockStart;
+        stops_ = stops;
+        begin_ = begin;
+        tagSeen_ = tagSeen;
+        gaveLine_ = gaveLine_ || took;
+        sink = taking;
     }
 
 private:
@@ -128,9 +179,9 @@ private:
         tagSeen_ = false;
     }
 
-    void scanBlock() {
+    void scanBlock(const StopScan<Unit>& scan) {
         blockStart_ = scanned_;
-        stops_ = StopsInBlock(buffer_ + blockStart_, tag_.end());
+        stops_ = scan(buffer_ + blockStart_);
         const std::size_t covered = std::min(ScanBlock, end_ - blockStart_);
         if (covered < ScanBlock)
             stops_ &= (std::uint64_t(1) << covered) - 1;

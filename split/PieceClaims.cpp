@@ -7,7 +7,7 @@ void PieceClaims::beginInput(const QString& path, const FileIdentity& identity) 
     splitInputs_.push_back({path, identity});
 }
 
-void PieceClaims::claim(const FileIdentity& piece) {
+void PieceClaims::started(const FileIdentity& piece) {
     written_[piece] = splitInputs_.size() - 1;
 }
 

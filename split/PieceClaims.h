@@ -21,10 +21,9 @@ public:
 
     // The input whose pieces follow.
     void beginInput(const QString& path, const FileIdentity& identity);
-    // A piece of the current input was started.
-    void claim(const FileIdentity& piece);
-
     void mayOverwrite(const QString& piece, const FileIdentity& existing) override;
+    // A piece of the current input was started.
+    void started(const FileIdentity& piece) override;
 
 private:
     struct Input {

@@ -6,10 +6,13 @@
 #include <cstddef>
 
 // Decides whether a file that already stands where a piece is to be written may be emptied and
-// written over. Throws Failure naming the piece and the reason when it may not.
+// written over, and learns of the pieces started, which later pieces may have to keep.
 class PieceCheck {
 public:
+    // Throws Failure naming the piece and the reason when the file may not be written over.
     virtual void mayOverwrite(const QString& piece, const FileIdentity& existing) = 0;
+    // A piece was started: it stands at its path as this file.
+    virtual void started(const FileIdentity& /*piece*/) {}
 
 protected:
     ~PieceCheck() = default;

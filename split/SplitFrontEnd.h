@@ -46,4 +46,11 @@ public:
     // Lets the front end handle its pending events. Answers false when the front end is going
     // away (the window was closed), which ends the run at once.
     virtual bool yield() = 0;
+    // Whether yield() lets an event loop run, in which the front end can see the run's progress
+    // on disk or change its inputs. A front end without one sees the run only through these
+    // calls: its yield() has nothing to do and answers true, and what it answers as SplitInputs
+    // never changes during a run and may be asked from any thread. The run may then make its
+    // calls a little later than it cuts, in the same order, while the pieces are written on a
+    // thread of their own.
+    virtual bool hasEventLoop() const { return true; }
 };

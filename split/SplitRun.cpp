@@ -3,6 +3,7 @@
 #include "LineReader.h"
 #include "Paths.h"
 #include "PieceClaims.h"
+#include "PieceWriter.h"
 #include "TextFile.h"
 #include "base/Failure.h"
 #include "base/NumberText.h"
@@ -44,39 +45,70 @@ template <> struct Texts<char16_t> {
     static constexpr std::u16string_view lineBreak = u"\r\n";
 };
 
+// The lines that need nothing but a copy to the piece in work, taken while the line reader walks
+// its buffer. The run's loop is left the tag line that opens the next piece, the line after which
+// it looks at the clock, and a line that the piece's buffer has no room for.
+template <typename Unit> struct PieceCopy {
+    Unit* at;
+    Unit* end;
+    std::int64_t tagsLeft; // tag lines the piece still takes
+    int linesLeft;         // lines to the next look at the clock
+
+    bool take(const PaddedLine<Unit>& line, bool isTagLine) {
+        const std::basic_string_view<Unit> text = line.text();
+        if ((isTagLine && tagsLeft == 0) || linesLeft == 1 ||
+            text.size() + 2 > std::size_t(end - at))
+            return false;
+        --linesLeft;
+        tagsLeft -= isTagLine;
+        if (text != Texts<Unit>::separator)
+            at = TextFileWriter<Unit>::putLine(at, line);
+        return true;
+    }
+};
+
 } // namespace
 
 class SplitRun::FileCutter {
 public:
-    FileCutter(SplitRun& run, const QString& path, int x, int k, int n, PieceClaims& claims)
+    FileCutter(SplitRun& run, const QString& path, int x, int k, int n, PieceClaims& claims,
+               PieceWriter& writer, bool cutAhead)
         : run_(run), path_(path), base_(RemoveExtension(GetFileName(path))), x_(x), k_(k), n_(n),
-          claims_(claims) {}
+          claims_(claims), writer_(writer), cutAhead_(cutAhead) {}
 
     // Cuts one input file into its pieces. Throws FileFailure or RunAbandoned.
     void cut() {
+        writer_.resume();
         try {
-            std::optional<TextFileReader> reader;
             try {
-                reader.emplace(path_);
-            } catch (const Failure& failure) {
-                throw FileFailure{132, failure.description()};
+                std::optional<TextFileReader> reader;
+                try {
+                    reader.emplace(path_);
+                } catch (const Failure& failure) {
+                    throw FileFailure{132, failure.description()};
+                }
+                reader_ = &*reader;
+                claims_.beginInput(path_, reader->identity());
+                if (reader->format() == TextFormat::Unicode)
+                    cutLines<char16_t>();
+                else
+                    cutLines<char>();
+            } catch (const std::bad_alloc&) {
+                throw FileFailure{step_, outOfMemory()};
             }
-            reader_ = &*reader;
-            claims_.beginInput(path_, reader->identity());
-            if (reader->format() == TextFormat::Unicode)
-                cutLines<char16_t>();
-            else
-                cutLines<char>();
-        } catch (const std::bad_alloc&) {
-            throw FileFailure{step_,
-                              QStringLiteral("Not enough memory to split \"%1\".").arg(path_)};
+            catchUp(true);
+        } catch (const FileFailure&) {
+            // A piece command given before this failure failed before it: that one ended the
+            // file.
+            catchUp(true);
+            throw;
         }
     }
 
 private:
     template <typename Unit> void cutLines() {
         LineReader<Unit> lines(*reader_, run_.in_.tagText());
-        TextFileWriter<Unit> piece(*run_.pieces_);
+        TextFileWriter<Unit> piece(writer_);
         std::int64_t pieceNumber = 1;
         std::int64_t tagsInPiece = 0;
         lastYield_ = run_.now_();
@@ -87,6 +119,14 @@ private:
         int linesToClockCheck = LinesPerClockCheck;
         std::int64_t clockCheckAt = reader_->bytesHandled() + BytesPerClockCheck;
         for (;;) {
+            if (reader_->bytesHandled() < clockCheckAt) {
+                PieceCopy<Unit> copy{piece.room(), piece.roomEnd(), x_ - tagsInPiece,
+                                     linesToClockCheck};
+                lines.offerLines(copy);
+                piece.filledTo(copy.at);
+                tagsInPiece = x_ - copy.tagsLeft;
+                linesToClockCheck = copy.linesLeft;
+            }
             const auto step = nextStep(lines, line, isTagLine);
             if (step == LineReader<Unit>::Step::Line ||
                 step == LineReader<Unit>::Step::LongLineStart) {
@@ -103,11 +143,11 @@ private:
                     ++tagsInPiece;
                 }
                 if (step == LineReader<Unit>::Step::Line && line.text() != Texts<Unit>::separator)
-                    writing([&] { piece.appendLine(line); });
+                    piece.appendLine(line);
             } else if (step == LineReader<Unit>::Step::LongLinePart) {
-                writing([&] { piece.append(line.text()); });
+                piece.append(line.text());
             } else if (step == LineReader<Unit>::Step::LongLineEnd) {
-                writing([&] { piece.append(Texts<Unit>::lineBreak); });
+                piece.append(Texts<Unit>::lineBreak);
             } else if (step == LineReader<Unit>::Step::End) {
                 break;
             }
@@ -141,12 +181,71 @@ private:
         }
     }
 
-    template <typename Action> void writing(Action action) {
+    // What the front end is shown while a file is cut. Each is kept until the piece writer has
+    // carried out every command given before it, so that the front end sees it at the point it
+    // would if every command were carried out when given, and never sees what comes after a
+    // command that failed. A front end with an event loop is shown each at once, the run waiting
+    // for the writer; one without is shown them in order as the writer catches up.
+    struct Shown {
+        enum class Kind { Progress, Yield, PieceFinished } kind;
+        int percent = 0;
+        QString piece;
+        std::int64_t bytes = 0;
+        std::uint64_t after = 0; // commands given before it
+    };
+
+    void show(Shown::Kind kind, int percent = 0, const QString& piece = QString(),
+              std::int64_t bytes = 0) {
+        shown_.push_back({kind, percent, piece, bytes, writer_.given()});
+    }
+
+    // Shows what the piece writer has caught up with, after waiting for it all unless the run
+    // cuts ahead. A piece command that failed fails the file, at the step it failed at: creating
+    // the piece or writing it.
+    void catchUp(bool wait) {
         try {
-            action();
-        } catch (const Failure& failure) {
-            throw FileFailure{158, failure.description()};
+            if (wait)
+                writer_.wait();
+            if (writer_.failed()) {
+                writer_.wait();
+                showCaughtUp();
+                shown_.clear();
+                writer_.throwFailure();
+            }
+            showCaughtUp();
+        } catch (const PieceFailure& failure) {
+            step_ = failure.step == PieceFailure::Step::Create ? 148 : 158;
+            try {
+                std::rethrow_exception(failure.error);
+            } catch (const Failure& inner) {
+                throw FileFailure{step_, inner.description()};
+            } catch (const std::bad_alloc&) {
+                throw FileFailure{step_, outOfMemory()};
+            }
         }
+    }
+
+    void showCaughtUp() {
+        const std::uint64_t done = writer_.carriedOut();
+        std::size_t next = 0;
+        for (; next < shown_.size() && shown_[next].after <= done; ++next) {
+            const Shown& shown = shown_[next];
+            if (shown.kind == Shown::Kind::Progress) {
+                run_.showPercent(shown.percent);
+            } else if (shown.kind == Shown::Kind::Yield) {
+                if (!run_.out_.yield()) {
+                    shown_.clear();
+                    throw RunAbandoned{};
+                }
+            } else {
+                run_.out_.pieceFinished(shown.piece, shown.bytes);
+            }
+        }
+        shown_.erase(shown_.begin(), shown_.begin() + std::ptrdiff_t(next));
+    }
+
+    QString outOfMemory() const {
+        return QStringLiteral("Not enough memory to split \"%1\".").arg(path_);
     }
 
     // Yields, reads the tag and starts the next piece. With a line in hand (the tag line that
@@ -165,20 +264,17 @@ private:
                 lines.setTag(tag);
         });
         const QString out = pieceFileName(number); // [140]-[146]
-        try {
-            claims_.claim(piece.start(out, claims_)); // [148]
-            piece.append(Texts<Unit>::header);
-        } catch (const Failure& failure) {
-            throw FileFailure{148, failure.description()};
-        }
+        piece.start(out, claims_);                 // [148]
+        piece.append(Texts<Unit>::header);
         pieceName_ = out;
         step_ = 158;
         return judgeAgain;
     }
 
     template <typename Unit> void finishPiece(TextFileWriter<Unit>& piece) {
-        writing([&] { piece.finish(); });
-        run_.out_.pieceFinished(pieceName_, piece.pieceBytes());
+        piece.finish();
+        show(Shown::Kind::PieceFinished, 0, pieceName_, piece.pieceBytes());
+        catchUp(!cutAhead_);
     }
 
     // The piece's full name. A folder text that is empty names no folder (never the root).
@@ -207,9 +303,10 @@ private:
     }
 
     void yield() {
-        run_.showProgress(k_, n_, reader_->position(), reader_->size());
-        if (!run_.out_.yield())
-            throw RunAbandoned{};
+        show(Shown::Kind::Progress,
+             run_.progressPercent(k_, n_, reader_->position(), reader_->size()));
+        show(Shown::Kind::Yield);
+        catchUp(!cutAhead_);
         lastYield_ = run_.now_();
     }
 
@@ -220,6 +317,9 @@ private:
     const int k_;
     const int n_;
     PieceClaims& claims_;
+    PieceWriter& writer_;
+    const bool cutAhead_;
+    std::vector<Shown> shown_;
     TextFileReader* reader_ = nullptr;
     Clock::time_point lastYield_;
     QString pieceName_;
@@ -281,6 +381,11 @@ std::optional<int> SplitRun::checkedX() {
 SplitOutcome SplitRun::splitEntries(int x) {
     const int n = in_.entryCount(); // [118]
     PieceClaims claims(in_);
+    // A front end without an event loop sees nothing of the run but its calls, which can then come
+    // a little after the cutting: the run cuts ahead while a thread writes the pieces.
+    const bool cutAhead = !out_.hasEventLoop();
+    PieceWriter writer(*pieces_,
+                       cutAhead ? PieceWriter::Mode::OnOwnThread : PieceWriter::Mode::OnRunThread);
     bool abandoned = false;
     for (int k = 1; k <= n && !abandoned; ++k) {
         if (k > in_.entryCount()) { // [120]
@@ -308,7 +413,7 @@ SplitOutcome SplitRun::splitEntries(int x) {
         try {
             if (!refusal.isEmpty())
                 throw FileFailure{132, refusal};
-            FileCutter(*this, path, x, k, n, claims).cut(); // [130]-[182]
+            FileCutter(*this, path, x, k, n, claims, writer, cutAhead).cut(); // [130]-[182]
         } catch (const FileFailure& failure) {
             out_.reportError({failure.description, failure.line});
             ++failedFiles_;
@@ -326,11 +431,19 @@ SplitOutcome SplitRun::splitEntries(int x) {
 }
 
 // The share of the whole run that is done: the files before entry k, and the part of entry k
-// read so far. It never goes back within a run.
-void SplitRun::showProgress(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal) {
+// read so far.
+int SplitRun::progressPercent(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal) {
     const double fileShare =
         bytesTotal > 0 ? std::min(1.0, double(bytesDone) / double(bytesTotal)) : 0.0;
-    const int percent = std::clamp(int(std::floor((k - 1 + fileShare) * 100.0 / n)), 0, 100);
+    return std::clamp(int(std::floor((k - 1 + fileShare) * 100.0 / n)), 0, 100);
+}
+
+void SplitRun::showProgress(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal) {
+    showPercent(progressPercent(k, n, bytesDone, bytesTotal));
+}
+
+// The progress shown never goes back within a run.
+void SplitRun::showPercent(int percent) {
     if (percent > progress_) {
         progress_ = percent;
         out_.setProgress(percent);

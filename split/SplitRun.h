@@ -56,7 +56,9 @@ private:
 
     std::optional<int> checkedX();
     SplitOutcome splitEntries(int x);
+    static int progressPercent(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal);
     void showProgress(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal);
+    void showPercent(int percent);
 
     const SplitInputs& in_;
     SplitReporter& out_;

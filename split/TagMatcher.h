@@ -51,6 +51,23 @@ public:
     // two units of UTF-16.
     std::size_t maxUnits() const { return folded_.size() * (sizeof(Unit) == 1 ? 4 : 2); }
 
+    // A first look, cheap enough to make in the scan: false when the tag surely does not end at
+    // `colon`. An ASCII tag in UTF-8 is refused when the eight bytes before the colon are ASCII
+    // and differ from the tag's end, so no character, nor a longer one folding to a tag letter,
+    // can make them the tag. Reads the eight units before the colon.
+    bool mayEndAt(const Unit* colon) const {
+        if constexpr (sizeof(Unit) == 1) {
+            if (asciiTag_) {
+                std::uint64_t text;
+                std::memcpy(&text, colon - 8, 8);
+                text &= lastWord_.valid;
+                return (text | lastWord_.letters) == lastWord_.tag ||
+                       (text & 0x8080808080808080u) != 0;
+            }
+        }
+        return true;
+    }
+
     // Whether the text just before `colon`, and after the line's `start`, is the tag.
     bool endsWithTag(const Unit* start, const Unit* colon) const {
         if (folded_.empty())
@@ -123,6 +140,8 @@ private:
             std::memcpy(&word.valid, valid, 8);
             asciiWords_.push_back(word);
         }
+        // The empty tag ends at every colon.
+        lastWord_ = asciiWords_.empty() ? AsciiWord() : asciiWords_.front();
     }
 
     bool matchesAsciiTag(const Unit* colon, bool& sawOtherThanAscii) const {
@@ -183,6 +202,7 @@ private:
     QString tag_;
     std::u32string folded_;
     bool asciiTag_ = false;
-    std::vector<AsciiWord> asciiWords_;
+    std::vector<AsciiWord> asciiWords_; // from the colon backwards
+    AsciiWord lastWord_;
     TagEnd<Unit> end_;
 };

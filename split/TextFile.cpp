@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::size_t BlockBytes = 1 << 17;
 constexpr char16_t ReplacementCharacter = 0xFFFD;
 
 QString systemFailure(const char* operation, const QString& path, int error) {
@@ -263,33 +262,27 @@ std::int64_t TextFileReader::bytesOf(const char16_t* text, std::size_t units) co
 }
 
 template <typename Unit>
-TextFileWriter<Unit>::TextFileWriter(PieceFiles& files)
-    : files_(files),
-      buffer_(std::make_unique_for_overwrite<Unit[]>((BlockBytes + ShortLine) / sizeof(Unit))),
-      capacity_(BlockBytes / sizeof(Unit)) {}
+TextFileWriter<Unit>::TextFileWriter(PieceWriter& writer)
+    : writer_(writer), buffer_(reinterpret_cast<Unit*>(writer.block())) {}
 
 template <typename Unit> TextFileWriter<Unit>::~TextFileWriter() {
-    if (!open_)
-        return;
-    try {
+    if (open_ && !writer_.stopped()) {
         flush();
-    } catch (const Failure&) {
+        writer_.abandon();
         // Another failure is being handled; that one gets reported.
+        writer_.settleQuietly();
     }
-    files_.abandon();
+    writer_.retire(reinterpret_cast<char*>(buffer_));
 }
 
-template <typename Unit>
-FileIdentity TextFileWriter<Unit>::start(const QString& path, PieceCheck& check) {
+template <typename Unit> void TextFileWriter<Unit>::start(const QString& path, PieceCheck& check) {
     if (open_)
         finish();
-    used_ = 0;
     written_ = 0;
-    const FileIdentity identity = files_.start(path, check);
+    writer_.start(path, check);
     open_ = true;
     if constexpr (std::is_same_v<Unit, char16_t>)
         append(u"\uFEFF");
-    return identity;
 }
 
 template <typename Unit> void TextFileWriter<Unit>::finish() {
@@ -297,38 +290,40 @@ template <typename Unit> void TextFileWriter<Unit>::finish() {
         return;
     flush();
     open_ = false;
-    files_.finish();
+    writer_.finish();
 }
 
 template <typename Unit> void TextFileWriter<Unit>::appendLarge(std::basic_string_view<Unit> text) {
     while (!text.empty()) {
-        if (used_ == capacity_)
-            flush();
-        const std::size_t part = std::min(text.size(), capacity_ - used_);
-        std::copy_n(text.data(), part, buffer_.get() + used_);
+        if (used_ == Capacity)
+            nextBlock();
+        const std::size_t part = std::min(text.size(), Capacity - used_);
+        std::copy_n(text.data(), part, buffer_ + used_);
         used_ += part;
         text.remove_prefix(part);
     }
 }
 
 template <typename Unit> void TextFileWriter<Unit>::flush() {
-    if (used_ == 0)
+    if (used_ == handed_)
         return;
     if constexpr (std::is_same_v<Unit, char16_t> && std::endian::native == std::endian::big) {
         // Pieces are little-endian whatever the machine.
-        for (std::size_t i = 0; i < used_; ++i)
+        for (std::size_t i = handed_; i < used_; ++i)
             buffer_[i] = char16_t((buffer_[i] << 8) | (buffer_[i] >> 8));
     }
-    const std::size_t size = used_ * sizeof(Unit);
-    used_ = 0;
+    const std::size_t size = (used_ - handed_) * sizeof(Unit);
     written_ += std::int64_t(size);
-    try {
-        files_.write(reinterpret_cast<const char*>(buffer_.get()), size);
-    } catch (...) {
-        open_ = false;
-        files_.abandon();
-        throw;
-    }
+    writer_.write(reinterpret_cast<const char*>(buffer_ + handed_), size);
+    handed_ = used_;
+}
+
+template <typename Unit> void TextFileWriter<Unit>::nextBlock() {
+    flush();
+    writer_.retire(reinterpret_cast<char*>(buffer_));
+    buffer_ = reinterpret_cast<Unit*>(writer_.block());
+    used_ = 0;
+    handed_ = 0;
 }
 
 template class TextFileWriter<char>;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "FileIdentity.h"
-#include "PieceFiles.h"
+#include "PieceWriter.h"
 
 #include <QString>
 #include <algorithm>
@@ -113,35 +113,49 @@ private:
     std::basic_string_view<Unit> text_;
 };
 
-// Writes one piece at a time through PieceFiles in a given format: started anew, the mark FF FE
-// first in the Unicode format, then text collected in a large buffer and written in blocks.
+// Writes one piece at a time through a PieceWriter in a given format: started anew, the mark
+// FF FE first in the Unicode format, then text collected in the writer's blocks and handed over
+// as a block fills and at the end of the piece.
 template <typename Unit> class TextFileWriter {
 public:
-    explicit TextFileWriter(PieceFiles& files);
+    explicit TextFileWriter(PieceWriter& writer);
     TextFileWriter(const TextFileWriter&) = delete;
     TextFileWriter& operator=(const TextFileWriter&) = delete;
-    // Writes what is buffered, quietly: reached only when a failure ends the file, and what was
-    // cut before it stays in its piece.
+    // Writes what is buffered, quietly: reached only when a failure of the caller's own ends the
+    // file, and what was cut before it stays in its piece. A piece that failed gets nothing more.
     ~TextFileWriter();
 
     // Starts the piece at path; `check` decides over a file that already stands there.
-    FileIdentity start(const QString& path, PieceCheck& check);
+    void start(const QString& path, PieceCheck& check);
     void append(std::basic_string_view<Unit> text) {
-        if (text.size() > capacity_ - used_)
+        if (text.size() > Capacity - used_)
             appendLarge(text);
         else {
-            std::copy(text.begin(), text.end(), buffer_.get() + used_);
+            std::copy(text.begin(), text.end(), buffer_ + used_);
             used_ += text.size();
         }
     }
-    // Appends the line and CR LF. A short line moves in one copy of fixed size, without a call
-    // and without a branch on its length, reading into the room behind it.
+    // Appends the line and CR LF.
     void appendLine(const PaddedLine<Unit>& line) {
         const std::basic_string_view<Unit> text = line.text();
-        const std::size_t bytes = text.size() * sizeof(Unit);
-        if (text.size() + 2 > capacity_ - used_)
+        if (text.size() + 2 > Capacity - used_)
             return appendLarge(text), appendLarge(std::basic_string_view<Unit>(LineBreak, 2));
-        Unit* at = buffer_.get() + used_;
+        used_ = std::size_t(putLine(buffer_ + used_, line) - buffer_);
+    }
+
+    // Lines can also be put into the block directly, by a caller that keeps the place in a
+    // register while it copies many: putLine() from room() while the line and CR LF fit before
+    // roomEnd(), then filledTo() the end of the last.
+    Unit* room() { return buffer_ + used_; }
+    Unit* roomEnd() { return buffer_ + Capacity; }
+    void filledTo(Unit* end) { used_ = std::size_t(end - buffer_); }
+
+    // Puts the line and CR LF at `at` and answers their end. A short line moves in one copy of
+    // fixed size, without a call and without a branch on its length, reading into the room behind
+    // it and writing into the room behind the block.
+    static Unit* putLine(Unit* at, const PaddedLine<Unit>& line) {
+        const std::basic_string_view<Unit> text = line.text();
+        const std::size_t bytes = text.size() * sizeof(Unit);
         if (bytes <= ShortLine)
             std::memcpy(at, text.data(), ShortLine);
         else
@@ -149,27 +163,33 @@ public:
         at += text.size();
         at[0] = Unit('\r');
         at[1] = Unit('\n');
-        used_ += text.size() + 2;
+        return at + 2;
     }
-    // Writes what is buffered and ends the piece.
+    // Hands over what is buffered and the end of the piece.
     void finish();
     // The bytes of the piece in work, or of the last one finished.
-    std::int64_t pieceBytes() const { return written_ + std::int64_t(used_ * sizeof(Unit)); }
+    std::int64_t pieceBytes() const {
+        return written_ + std::int64_t((used_ - handed_) * sizeof(Unit));
+    }
 
 private:
     static constexpr Unit LineBreak[] = {Unit('\r'), Unit('\n')};
     // Lines of up to this many bytes, most lines of a YAML file, move in one fixed-size copy.
     static constexpr std::size_t ShortLine = 32;
-    static_assert(ShortLine <= PaddedLine<Unit>::Slack);
+    static_assert(ShortLine <= PaddedLine<Unit>::Slack && ShortLine <= PieceWriter::BlockRoom);
 
     void appendLarge(std::basic_string_view<Unit> text);
     void flush();
+    void nextBlock();
 
-    PieceFiles& files_;
+    PieceWriter& writer_;
     bool open_ = false;
-    std::unique_ptr<Unit[]> buffer_;
-    std::size_t capacity_;
+    // A block of the writer's. It fills up to used_; what lies before handed_ went to the writer.
+    // The pieces of a file follow one another in it, so a small piece takes only its bytes.
+    Unit* buffer_;
+    static constexpr std::size_t Capacity = PieceWriter::BlockBytes / sizeof(Unit);
     std::size_t used_ = 0;
+    std::size_t handed_ = 0;
     std::int64_t written_ = 0;
 };
 

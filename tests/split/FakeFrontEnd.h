@@ -17,6 +17,7 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
     QString x = QStringLiteral("2");
     bool toFolder = false;
     bool besideInput = true;
+    bool eventLoop = true;
 
     std::vector<int> progress;
     QStringList progressTexts;
@@ -25,6 +26,7 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
     std::vector<StepError> errors;
     QStringList finishedPieces; // as "path size"
     int yields = 0;
+    QStringList calls; // every call the run made, in order
     // Runs at every yield, like the window's pending events; answers whether to go on.
     std::function<bool()> onYield;
 
@@ -38,18 +40,36 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
     bool saveToOutputFolder() const override { return toFolder; }
     bool saveBesideInput() const override { return besideInput; }
 
-    void setProgress(int percent) override { progress.push_back(percent); }
-    void setProgressText(const QString& text) override { progressTexts.append(text); }
-    void setBusy(bool on) override { busy.push_back(on); }
-    void showMessage(const QString& text) override { messages.append(text); }
-    void reportError(const StepError& error) override { errors.push_back(error); }
+    void setProgress(int percent) override {
+        progress.push_back(percent);
+        calls.append("progress " + QString::number(percent));
+    }
+    void setProgressText(const QString& text) override {
+        progressTexts.append(text);
+        calls.append("text " + text);
+    }
+    void setBusy(bool on) override {
+        busy.push_back(on);
+        calls.append(on ? "busy" : "not busy");
+    }
+    void showMessage(const QString& text) override {
+        messages.append(text);
+        calls.append("message " + text);
+    }
+    void reportError(const StepError& error) override {
+        errors.push_back(error);
+        calls.append(QStringLiteral("error [%1] %2").arg(error.line).arg(error.description));
+    }
     void pieceFinished(const QString& path, std::int64_t bytes) override {
         finishedPieces.append(path + " " + QString::number(bytes));
+        calls.append("piece " + path + " " + QString::number(bytes));
     }
     bool yield() override {
         ++yields;
+        calls.append("yield");
         return onYield ? onYield() : true;
     }
+    bool hasEventLoop() const override { return eventLoop; }
 
     void everyXthTag(const QString& text) {
         atEachTag = false;

@@ -320,7 +320,8 @@ private Q_SLOTS:
         const QByteArray expected = encoded(written, unicode);
         if (unicode) {
             LineReader<char16_t> reader(file, "t");
-            TextFileWriter<char16_t> writer(disk);
+            PieceWriter pieces(disk);
+            TextFileWriter<char16_t> writer(pieces);
             writer.start(piecePath, anyPiece);
             PaddedLine<char16_t> line;
             bool isTagLine;
@@ -329,7 +330,8 @@ private Q_SLOTS:
             writer.finish();
         } else {
             LineReader<char> reader(file, "t");
-            TextFileWriter<char> writer(disk);
+            PieceWriter pieces(disk);
+            TextFileWriter<char> writer(pieces);
             writer.start(piecePath, anyPiece);
             PaddedLine<char> line;
             bool isTagLine;

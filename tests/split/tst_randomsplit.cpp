@@ -275,7 +275,16 @@ class RandomSplitTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // With an event loop the run waits for each piece to be written; without one it cuts ahead
+    // while a thread writes them.
+    void matchesThePlainSplitter_data() {
+        QTest::addColumn<bool>("eventLoop");
+        QTest::newRow("front end with an event loop") << true;
+        QTest::newRow("front end without an event loop") << false;
+    }
+
     void matchesThePlainSplitter() {
+        QFETCH(bool, eventLoop);
         RandomInput random(20240611);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
@@ -297,6 +306,7 @@ private Q_SLOTS:
             front.entries = {folder + "/input.yml"};
             front.tag = tag;
             front.everyXthTag(QString::number(x));
+            front.eventLoop = eventLoop;
             SplitRun run(front, front);
             QCOMPARE(run.run(), SplitOutcome::Finished);
             QVERIFY(front.errors.empty());

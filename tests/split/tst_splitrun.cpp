@@ -772,6 +772,93 @@ private Q_SLOTS:
         QCOMPARE(run.failedFiles(), 1);
         QCOMPARE(front.finishedPieces.size(), 4);
     }
+
+    // A front end without an event loop lets the run cut ahead while a thread writes the pieces.
+    // It is shown the very same calls in the same order, and the same pieces stand on disk,
+    // whatever fails on the way: many small pieces, pieces larger than the writer's blocks, files
+    // standing where pieces go, and a yield at every look at the clock.
+    void cuttingAheadLooksTheSame_data() {
+        QTest::addColumn<int>("failing"); // a FailingPieceFiles::Failing
+        QTest::addColumn<int>("piece");   // the piece, counted over the run, that fails
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<int>("errors");
+        using Failing = FailingPieceFiles::Failing;
+        QTest::newRow("nothing fails") << int(Failing::Write) << 0 << "" << 0;
+        QTest::newRow("a write fails") << int(Failing::Write) << 1200 << "" << 1;
+        QTest::newRow("a close fails") << int(Failing::Close) << 700 << "" << 1;
+        QTest::newRow("memory runs out") << int(Failing::Memory) << 900 << "" << 1;
+        QTest::newRow("a large piece fails") << int(Failing::Write) << 3004 << "" << 1;
+        QTest::newRow("a folder stands where a piece goes")
+            << int(Failing::Write) << 0 << "folder" << 1;
+        QTest::newRow("pieces of an earlier run") << int(Failing::Write) << 0 << "old pieces" << 0;
+        QTest::newRow("a second input of the same name")
+            << int(Failing::Write) << 0 << "same name" << 1;
+    }
+
+    void cuttingAheadLooksTheSame() {
+        QFETCH(int, failing);
+        QFETCH(int, piece);
+        QFETCH(QString, obstacle);
+        QFETCH(int, errors);
+        QTemporaryDir root;
+        QByteArray many, large;
+        for (int i = 0; i < 3000; ++i)
+            many += "firstName: " + QByteArray::number(i) + "\n---\nage: 1\n";
+        for (int i = 0; i < 10; ++i) {
+            large += "firstName: " + QByteArray::number(i) + "\n";
+            for (int line = 0; line < 150; ++line)
+                large += "text: " + QByteArray(1000, char('a' + line % 26)) + "\n";
+        }
+        QVERIFY(QDir(root.path()).mkdir("sub"));
+        QVERIFY(writeFile(root.filePath("many.yml"), many));
+        QVERIFY(writeFile(root.filePath("sub/many.yml"), many));
+        QVERIFY(writeFile(root.filePath("large.yml"), large));
+        QVERIFY(writeFile(root.filePath("small.yml"), "firstName: a\nfirstName: b\n"));
+
+        struct Outcome {
+            SplitOutcome outcome;
+            QStringList calls;
+            QStringList pieces; // name and content of every piece on disk
+            int started;
+        };
+        const auto split = [&](bool eventLoop) {
+            for (const QString& old : QDir(root.path()).entryList({"*_split*"}))
+                QFile::remove(root.filePath(old));
+            if (obstacle == "folder")
+                QDir(root.path()).mkdir("many_split1500.yml");
+            for (int i = 1; obstacle == "old pieces" && i <= 3000; i += 7) {
+                const QString old = root.filePath(QStringLiteral("many_split%1.yml").arg(i));
+                if (!writeFile(old, "left from an earlier run"))
+                    qFatal("cannot write %s", qPrintable(old));
+            }
+            FailingPieceFiles pieces(FailingPieceFiles::Failing(failing), piece);
+            FakeFrontEnd front;
+            front.entries = {root.filePath("many.yml"), root.filePath("large.yml"),
+                             root.filePath("small.yml")};
+            if (obstacle == "same name") {
+                front.entries.append(root.filePath("sub/many.yml"));
+                front.intoFolder(root.path());
+            }
+            front.eventLoop = eventLoop;
+            SplitRun run(front, front);
+            run.setPieceFiles(pieces);
+            run.setClock([] {
+                static SplitRun::Clock::time_point now;
+                return now += std::chrono::seconds(1);
+            });
+            Outcome outcome{run.run(), front.calls, {}, pieces.started()};
+            for (const QString& name : QDir(root.path()).entryList({"*_split*"}, QDir::Files))
+                outcome.pieces.append(name + ": " + readFile(root.filePath(name)));
+            return outcome;
+        };
+        const Outcome atOnce = split(true);
+        const Outcome ahead = split(false);
+        QCOMPARE(ahead.outcome, atOnce.outcome);
+        QCOMPARE(ahead.calls, atOnce.calls);
+        QVERIFY(ahead.pieces == atOnce.pieces);
+        QCOMPARE(ahead.started, atOnce.started);
+        QCOMPARE(atOnce.calls.filter("error [").size(), errors);
+    }
 };
 
 QTEST_GUILESS_MAIN(SplitRunTest)
