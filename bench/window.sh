@@ -38,11 +38,12 @@ find add -mindepth 1 -type d | sort | mawk '{
 mkdir big
 mawk -v megabytes=200 -f "$OLDPWD/bench/make-yaml.awk" > big/big.yml
 
-# 20 folders of 200 files, five records each.
+# 20 folders of 200 files, five records each. Every file has a name of its own: pieces of two files
+# of one name in one output folder would clash, which the run refuses.
 mkdir -p small/s{01..20}
 mawk 'BEGIN {
   for (s = 1; s <= 20; s++) for (f = 1; f <= 200; f++) {
-    file = sprintf("small/s%02d/people%03d.yml", s, f)
+    file = sprintf("small/s%02d/people%02d-%03d.yml", s, s, f)
     for (r = 1; r <= 5; r++)
       printf "---\nfirstName: Anna\nlastName: Lee\nage: %d\nemail: anna%d@example.org\n", 20 + r, r > file
     close(file)
