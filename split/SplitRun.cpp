@@ -72,13 +72,12 @@ template <typename Unit> struct PieceCopy {
 class SplitRun::FileCutter {
 public:
     FileCutter(SplitRun& run, const QString& path, int x, int k, int n, PieceClaims& claims,
-               PieceWriter& writer, bool cutAhead)
+               PieceWriter& writer, bool mayCutAhead)
         : run_(run), path_(path), base_(RemoveExtension(GetFileName(path))), x_(x), k_(k), n_(n),
-          claims_(claims), writer_(writer), cutAhead_(cutAhead) {}
+          claims_(claims), writer_(writer), mayCutAhead_(mayCutAhead) {}
 
     // Cuts one input file into its pieces. Throws FileFailure or RunAbandoned.
     void cut() {
-        writer_.resume();
         try {
             try {
                 std::optional<TextFileReader> reader;
@@ -87,6 +86,7 @@ public:
                 } catch (const Failure& failure) {
                     throw FileFailure{132, failure.description()};
                 }
+                writer_.resume(mayCutAhead_ && reader->size() >= run_.writerThreadFrom_);
                 reader_ = &*reader;
                 claims_.beginInput(path_, reader->identity());
                 if (reader->format() == TextFormat::Unicode)
@@ -274,7 +274,7 @@ private:
     template <typename Unit> void finishPiece(TextFileWriter<Unit>& piece) {
         piece.finish();
         show(Shown::Kind::PieceFinished, 0, pieceName_, piece.pieceBytes());
-        catchUp(!cutAhead_);
+        catchUp(!writer_.onOwnThread());
     }
 
     // The piece's full name. A folder text that is empty names no folder (never the root).
@@ -306,7 +306,7 @@ private:
         show(Shown::Kind::Progress,
              run_.progressPercent(k_, n_, reader_->position(), reader_->size()));
         show(Shown::Kind::Yield);
-        catchUp(!cutAhead_);
+        catchUp(!writer_.onOwnThread());
         lastYield_ = run_.now_();
     }
 
@@ -318,7 +318,7 @@ private:
     const int n_;
     PieceClaims& claims_;
     PieceWriter& writer_;
-    const bool cutAhead_;
+    const bool mayCutAhead_;
     std::vector<Shown> shown_;
     TextFileReader* reader_ = nullptr;
     Clock::time_point lastYield_;
@@ -383,9 +383,8 @@ SplitOutcome SplitRun::splitEntries(int x) {
     PieceClaims claims(in_);
     // A front end without an event loop sees nothing of the run but its calls, which can then come
     // a little after the cutting: the run cuts ahead while a thread writes the pieces.
-    const bool cutAhead = !out_.hasEventLoop();
-    PieceWriter writer(*pieces_,
-                       cutAhead ? PieceWriter::Mode::OnOwnThread : PieceWriter::Mode::OnRunThread);
+    const bool mayCutAhead = !out_.hasEventLoop();
+    PieceWriter writer(*pieces_);
     bool abandoned = false;
     for (int k = 1; k <= n && !abandoned; ++k) {
         if (k > in_.entryCount()) { // [120]
@@ -413,7 +412,7 @@ SplitOutcome SplitRun::splitEntries(int x) {
         try {
             if (!refusal.isEmpty())
                 throw FileFailure{132, refusal};
-            FileCutter(*this, path, x, k, n, claims, writer, cutAhead).cut(); // [130]-[182]
+            FileCutter(*this, path, x, k, n, claims, writer, mayCutAhead).cut(); // [130]-[182]
         } catch (const FileFailure& failure) {
             out_.reportError({failure.description, failure.line});
             ++failedFiles_;

@@ -44,6 +44,11 @@ public:
     void setPieceFiles(PieceFiles& pieces) { pieces_ = &pieces; }
     // The clock that tells when to let the front end handle its events.
     void setClock(ClockReader now) { now_ = now; }
+    // Inputs of at least this many bytes have their pieces written on a thread of their own while
+    // the run cuts on; the run writes the pieces of smaller ones itself, which costs less than
+    // handing them over and waiting for them at the end of the file.
+    void setWriterThreadFrom(std::int64_t bytes) { writerThreadFrom_ = bytes; }
+    static constexpr std::int64_t DefaultWriterThreadFrom = std::int64_t(1) << 20;
 
     SplitOutcome run();
     bool isSplitting() const { return splitting_; }
@@ -65,6 +70,7 @@ private:
     DiskPieceFiles disk_;
     PieceFiles* pieces_ = &disk_;
     ClockReader now_ = &Clock::now;
+    std::int64_t writerThreadFrom_ = DefaultWriterThreadFrom;
     bool splitting_ = false;
     std::int64_t failedFiles_ = 0;
     int progress_ = 0;

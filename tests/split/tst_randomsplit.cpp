@@ -308,6 +308,7 @@ private Q_SLOTS:
             front.everyXthTag(QString::number(x));
             front.eventLoop = eventLoop;
             SplitRun run(front, front);
+            run.setWriterThreadFrom(0); // however small the input
             QCOMPARE(run.run(), SplitOutcome::Finished);
             QVERIFY(front.errors.empty());
 

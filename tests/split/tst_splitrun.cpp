@@ -842,6 +842,7 @@ private Q_SLOTS:
             front.eventLoop = eventLoop;
             SplitRun run(front, front);
             run.setPieceFiles(pieces);
+            run.setWriterThreadFrom(0); // however small the input
             run.setClock([] {
                 static SplitRun::Clock::time_point now;
                 return now += std::chrono::seconds(1);
