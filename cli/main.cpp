@@ -144,6 +144,7 @@ public:
                    stdout);
     }
     bool yield() override { return true; }
+    bool turnDue() override { return false; }
     bool hasEventLoop() const override { return false; }
 
     const QString& lastMessage() const { return lastMessage_; }

@@ -187,7 +187,7 @@ private:
     // command that failed. A front end with an event loop is shown each at once, the run waiting
     // for the writer; one without is shown them in order as the writer catches up.
     struct Shown {
-        enum class Kind { Progress, Yield, PieceFinished } kind;
+        enum class Kind { Progress, Turn, BetweenTurns, PieceFinished } kind;
         int percent = 0;
         QString piece;
         std::int64_t bytes = 0;
@@ -232,11 +232,13 @@ private:
             const Shown& shown = shown_[next];
             if (shown.kind == Shown::Kind::Progress) {
                 run_.showPercent(shown.percent);
-            } else if (shown.kind == Shown::Kind::Yield) {
+            } else if (shown.kind == Shown::Kind::Turn) {
                 if (!run_.out_.yield()) {
                     shown_.clear();
                     throw RunAbandoned{};
                 }
+            } else if (shown.kind == Shown::Kind::BetweenTurns) {
+                run_.out_.yieldBetweenTurns();
             } else {
                 run_.out_.pieceFinished(shown.piece, shown.bytes);
             }
@@ -305,8 +307,9 @@ private:
     void yield() {
         show(Shown::Kind::Progress,
              run_.progressPercent(k_, n_, reader_->position(), reader_->size()));
-        show(Shown::Kind::Yield);
-        catchUp(!writer_.onOwnThread());
+        const bool turn = run_.out_.turnDue();
+        show(turn ? Shown::Kind::Turn : Shown::Kind::BetweenTurns);
+        catchUp(turn || !writer_.onOwnThread());
         lastYield_ = run_.now_();
     }
 
@@ -404,7 +407,7 @@ SplitOutcome SplitRun::splitEntries(int x) {
         const QString refusal = in_.entryRefusal(k);
         showProgress(k, n, 0, 1);                                                  // [122]
         out_.setProgressText(SplitMessages::ProcessingPrefix + GetFileName(path)); // [124]
-        if (!out_.yield()) {                                                       // [126]
+        if (!yieldToFrontEnd()) {                                                  // [126]
             abandoned = true;
             break;
         }
@@ -427,6 +430,13 @@ SplitOutcome SplitRun::splitEntries(int x) {
         return SplitOutcome::Abandoned;
     out_.showMessage(SplitMessages::Done); // [192]
     return SplitOutcome::Finished;
+}
+
+bool SplitRun::yieldToFrontEnd() {
+    if (out_.turnDue())
+        return out_.yield();
+    out_.yieldBetweenTurns();
+    return true;
 }
 
 // The share of the whole run that is done: the files before entry k, and the part of entry k

@@ -61,6 +61,7 @@ private:
 
     std::optional<int> checkedX();
     SplitOutcome splitEntries(int x);
+    bool yieldToFrontEnd();
     static int progressPercent(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal);
     void showProgress(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal);
     void showPercent(int percent);
