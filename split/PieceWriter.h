@@ -32,11 +32,10 @@ struct PieceFailure {
 // chosen for each input: handing a command over to a thread and waiting for it costs more than a
 // small input gains from the overlap.
 //
-// A command is carried out whole where it is carried out, the check of a piece started included:
-// the writer uses its thread only in a run whose inputs hold still and may be read from any thread
-// (see SplitReporter::hasEventLoop()). A failed command stops the writer: every command after it
-// is passed over, as if the run had stopped giving commands there, until the run has heard of the
-// failure and resumes.
+// A command is carried out whole where it is carried out, the check of a piece started included,
+// so that check must not ask the front end (see PieceClaims). A failed command stops the writer:
+// every command after it is passed over, as if the run had stopped giving commands there, until
+// the run has heard of the failure and resumes.
 class PieceWriter {
 public:
     // The bytes of the pieces are put together in blocks of this many bytes, which the writer

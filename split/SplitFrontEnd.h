@@ -5,7 +5,8 @@
 
 // What a split run reads from its front end. The run calls each of these at the moment it needs
 // the value (the tag at every tag test, the output choice and folder for every piece), so a front
-// end answers with the current state of its controls, never with a copy taken at the start.
+// end answers with the current state of its controls, never with a copy taken at the start. They
+// are asked on the thread that started the run, and on no other.
 class SplitInputs {
 public:
     virtual ~SplitInputs() = default;
@@ -59,8 +60,7 @@ public:
     // Whether yield() lets an event loop run, in which the front end can see the run's progress
     // on disk or change its inputs. A front end without one sees the run only through these
     // calls: its yield() has nothing to do and answers true, and what it answers as SplitInputs
-    // never changes during a run and may be asked from any thread. The run may then make its
-    // calls a little later than it cuts, in the same order, while the pieces are written on a
-    // thread of their own.
+    // never changes during a run. The run may then make its calls a little later than it cuts, in
+    // the same order, while the pieces are written on a thread of their own.
     virtual bool hasEventLoop() const { return true; }
 };

@@ -233,7 +233,7 @@ private:
             if (shown.kind == Shown::Kind::Progress) {
                 run_.showPercent(shown.percent);
             } else if (shown.kind == Shown::Kind::Turn) {
-                if (!run_.out_.yield()) {
+                if (!run_.takeTurn(claims_)) {
                     shown_.clear();
                     throw RunAbandoned{};
                 }
@@ -266,7 +266,8 @@ private:
                 lines.setTag(tag);
         });
         const QString out = pieceFileName(number); // [140]-[146]
-        piece.start(out, claims_);                 // [148]
+        claims_.readInputs();
+        piece.start(out, claims_); // [148]
         piece.append(Texts<Unit>::header);
         pieceName_ = out;
         step_ = 158;
@@ -407,7 +408,7 @@ SplitOutcome SplitRun::splitEntries(int x) {
         const QString refusal = in_.entryRefusal(k);
         showProgress(k, n, 0, 1);                                                  // [122]
         out_.setProgressText(SplitMessages::ProcessingPrefix + GetFileName(path)); // [124]
-        if (!yieldToFrontEnd()) {                                                  // [126]
+        if (!yieldToFrontEnd(claims)) {                                            // [126]
             abandoned = true;
             break;
         }
@@ -418,6 +419,7 @@ SplitOutcome SplitRun::splitEntries(int x) {
             FileCutter(*this, path, x, k, n, claims, writer, mayCutAhead).cut(); // [130]-[182]
         } catch (const FileFailure& failure) {
             out_.reportError({failure.description, failure.line});
+            claims.inputsMayHaveChanged(); // while the report was shown
             ++failedFiles_;
         } catch (const RunAbandoned&) {
             abandoned = true;
@@ -432,11 +434,17 @@ SplitOutcome SplitRun::splitEntries(int x) {
     return SplitOutcome::Finished;
 }
 
-bool SplitRun::yieldToFrontEnd() {
+bool SplitRun::yieldToFrontEnd(PieceClaims& claims) {
     if (out_.turnDue())
-        return out_.yield();
+        return takeTurn(claims);
     out_.yieldBetweenTurns();
     return true;
+}
+
+bool SplitRun::takeTurn(PieceClaims& claims) {
+    const bool goesOn = out_.yield();
+    claims.inputsMayHaveChanged();
+    return goesOn;
 }
 
 // The share of the whole run that is done: the files before entry k, and the part of entry k

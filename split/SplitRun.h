@@ -61,7 +61,11 @@ private:
 
     std::optional<int> checkedX();
     SplitOutcome splitEntries(int x);
-    bool yieldToFrontEnd();
+    // Yields to the front end, with a turn of its event loop if one is due.
+    bool yieldToFrontEnd(PieceClaims& claims);
+    // A yield at which the front end's event loop takes a turn, in which the user may change
+    // anything the run reads.
+    bool takeTurn(PieceClaims& claims);
     static int progressPercent(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal);
     void showProgress(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal);
     void showPercent(int percent);
