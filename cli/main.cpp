@@ -145,7 +145,6 @@ public:
     }
     bool yield() override { return true; }
     bool turnDue() override { return false; }
-    bool hasEventLoop() const override { return false; }
 
     const QString& lastMessage() const { return lastMessage_; }
     void clearProgressLine() {

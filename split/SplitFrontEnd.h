@@ -52,15 +52,11 @@ public:
     // Whether a yield now gives an event loop a turn, in which the front end can handle input,
     // show what it was told and look at the pieces on disk. A front end whose event loop takes a
     // turn only now and then (see PacedYields) answers false in between, and one without an event
-    // loop always: nothing it answers as SplitInputs changes then, and the run goes on.
+    // loop always: nothing it answers as SplitInputs changes then, and the run goes on. Until the
+    // next turn, the run may make its calls a little later than it cuts, in the same order, while
+    // the pieces are written on a thread of their own; before a turn it catches up.
     virtual bool turnDue() { return true; }
     // A yield at which turnDue() answered false: the front end does what it does between turns,
     // which cannot end the run.
     virtual void yieldBetweenTurns() {}
-    // Whether yield() lets an event loop run, in which the front end can see the run's progress
-    // on disk or change its inputs. A front end without one sees the run only through these
-    // calls: its yield() has nothing to do and answers true, and what it answers as SplitInputs
-    // never changes during a run. The run may then make its calls a little later than it cuts, in
-    // the same order, while the pieces are written on a thread of their own.
-    virtual bool hasEventLoop() const { return true; }
 };

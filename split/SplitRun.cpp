@@ -72,9 +72,9 @@ template <typename Unit> struct PieceCopy {
 class SplitRun::FileCutter {
 public:
     FileCutter(SplitRun& run, const QString& path, int x, int k, int n, PieceClaims& claims,
-               PieceWriter& writer, bool mayCutAhead)
+               PieceWriter& writer)
         : run_(run), path_(path), base_(RemoveExtension(GetFileName(path))), x_(x), k_(k), n_(n),
-          claims_(claims), writer_(writer), mayCutAhead_(mayCutAhead) {}
+          claims_(claims), writer_(writer) {}
 
     // Cuts one input file into its pieces. Throws FileFailure or RunAbandoned.
     void cut() {
@@ -86,7 +86,7 @@ public:
                 } catch (const Failure& failure) {
                     throw FileFailure{132, failure.description()};
                 }
-                writer_.resume(mayCutAhead_ && reader->size() >= run_.writerThreadFrom_);
+                writer_.resume(reader->size() >= run_.writerThreadFrom_);
                 reader_ = &*reader;
                 claims_.beginInput(path_, reader->identity());
                 if (reader->format() == TextFormat::Unicode)
@@ -184,8 +184,11 @@ private:
     // What the front end is shown while a file is cut. Each is kept until the piece writer has
     // carried out every command given before it, so that the front end sees it at the point it
     // would if every command were carried out when given, and never sees what comes after a
-    // command that failed. A front end with an event loop is shown each at once, the run waiting
-    // for the writer; one without is shown them in order as the writer catches up.
+    // command that failed. Where the writer has a thread, the front end is shown them in order as
+    // the writer catches up, and the run waits for it only at the end of the file and before a
+    // yield at which the front end's event loop takes a turn: that turn sees the pieces on disk
+    // up to there, and what the user changes in it holds from there on, as if the run had waited
+    // all along.
     struct Shown {
         enum class Kind { Progress, Turn, BetweenTurns, PieceFinished } kind;
         int percent = 0;
@@ -322,7 +325,6 @@ private:
     const int n_;
     PieceClaims& claims_;
     PieceWriter& writer_;
-    const bool mayCutAhead_;
     std::vector<Shown> shown_;
     TextFileReader* reader_ = nullptr;
     Clock::time_point lastYield_;
@@ -385,9 +387,6 @@ std::optional<int> SplitRun::checkedX() {
 SplitOutcome SplitRun::splitEntries(int x) {
     const int n = in_.entryCount(); // [118]
     PieceClaims claims(in_);
-    // A front end without an event loop sees nothing of the run but its calls, which can then come
-    // a little after the cutting: the run cuts ahead while a thread writes the pieces.
-    const bool mayCutAhead = !out_.hasEventLoop();
     PieceWriter writer(*pieces_);
     bool abandoned = false;
     for (int k = 1; k <= n && !abandoned; ++k) {
@@ -416,7 +415,7 @@ SplitOutcome SplitRun::splitEntries(int x) {
         try {
             if (!refusal.isEmpty())
                 throw FileFailure{132, refusal};
-            FileCutter(*this, path, x, k, n, claims, writer, mayCutAhead).cut(); // [130]-[182]
+            FileCutter(*this, path, x, k, n, claims, writer).cut(); // [130]-[182]
         } catch (const FileFailure& failure) {
             out_.reportError({failure.description, failure.line});
             claims.inputsMayHaveChanged(); // while the report was shown

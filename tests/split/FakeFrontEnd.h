@@ -87,7 +87,6 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
         ++yields;
         calls.append("yield");
     }
-    bool hasEventLoop() const override { return eventLoop; }
 
     void everyXthTag(const QString& text) {
         atEachTag = false;
@@ -105,11 +104,12 @@ private:
     // the answer said so; anything else shows among the calls.
     void takeAnswer(bool turn) {
         if (answers_.empty()) {
-            calls.append("yield not asked about");
+            calls.append("wrong yield: not asked about");
             return;
         }
         if (answers_.front() != turn)
-            calls.append(turn ? "turn that was not due" : "no turn where one was due");
+            calls.append(turn ? "wrong yield: a turn that was not due"
+                              : "wrong yield: no turn where one was due");
         answers_.pop_front();
     }
 
