@@ -77,6 +77,7 @@ public:
     void showMessage(const QString& text) override;
     void reportError(const StepError& error) override;
     bool yield() override;
+    bool turnDue() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -71,3 +71,7 @@ void Form1::reportError(const StepError& error) {
 bool Form1::yield() {
     return runYields_.yield();
 }
+
+bool Form1::turnDue() {
+    return runYields_.turnDue();
+}

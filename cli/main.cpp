@@ -144,7 +144,7 @@ public:
                    stdout);
     }
     bool yield() override { return true; }
-    bool hasEventLoop() const override { return false; }
+    bool turnDue() override { return false; }
 
     const QString& lastMessage() const { return lastMessage_; }
     void clearProgressLine() {

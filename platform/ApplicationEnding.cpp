@@ -37,13 +37,18 @@ bool YieldToEventLoop() {
 bool PacedYields::yield() {
     if (ending)
         return false;
+    if (!turnDue())
+        return true;
     if (!sinceTurn_.isValid())
         frameNanoseconds_ = FrameNanoseconds();
-    else if (sinceTurn_.nsecsElapsed() < frameNanoseconds_)
-        return true;
     const bool goesOn = YieldToEventLoop();
     sinceTurn_.start();
     return goesOn;
+}
+
+bool PacedYields::turnDue() const {
+    // An ending program is told at the next yield.
+    return ending || !sinceTurn_.isValid() || sinceTurn_.nsecsElapsed() >= frameNanoseconds_;
 }
 
 void ResetApplicationEndingForTesting() {

@@ -22,6 +22,9 @@ class PacedYields {
 public:
     // Answers false when the program is ending.
     bool yield();
+    // Whether a yield now would give the event loop a turn. Until one does, nothing the user does
+    // is handled and the program does not start to end.
+    bool turnDue() const;
 
 private:
     QElapsedTimer sinceTurn_; // not started before the first turn

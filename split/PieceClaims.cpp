@@ -3,6 +3,24 @@
 #include "SplitFrontEnd.h"
 #include "base/Failure.h"
 
+void PieceClaims::readInputs() {
+    if (inputsRead_)
+        return;
+    besideInput_ = inputs_.saveBesideInput();
+    QStringList texts;
+    const int count = inputs_.entryCount();
+    texts.reserve(count);
+    for (int k = 1; k <= count; ++k)
+        texts.append(inputs_.entryText(k));
+    // A piece over a listed file is rare: the listed files are looked at only when a piece would
+    // write over something, and looked at again only when the list has changed.
+    if (texts != listedTexts_) {
+        listedTexts_ = std::move(texts);
+        listKnown_ = false;
+    }
+    inputsRead_ = true;
+}
+
 void PieceClaims::beginInput(const QString& path, const FileIdentity& identity) {
     splitInputs_.push_back({path, identity});
 }
@@ -21,7 +39,7 @@ void PieceClaims::mayOverwrite(const QString& piece, const FileIdentity& existin
         if (other.identity == current.identity)
             return;
         const QString advice =
-            inputs_.saveBesideInput()
+            besideInput_
                 ? QStringLiteral("Rename one of the two files to keep the pieces of both.")
                 : QStringLiteral("Save into the folder of the original file instead, so that "
                                  "the pieces of each file stay beside it.");
@@ -36,20 +54,11 @@ void PieceClaims::mayOverwrite(const QString& piece, const FileIdentity& existin
 }
 
 const std::unordered_set<FileIdentity>& PieceClaims::listedFiles() {
-    // The list changes only while the run yields, and a piece over a listed file is rare, so the
-    // list is looked at only when a piece would write over something.
-    const int count = inputs_.entryCount();
-    bool same = listKnown_ && listedTexts_.size() == count;
-    for (int k = 1; same && k <= count; ++k)
-        same = listedTexts_[k - 1] == inputs_.entryText(k);
-    if (!same) {
-        listedTexts_.clear();
+    if (!listKnown_) {
         listed_.clear();
-        for (int k = 1; k <= count; ++k) {
-            listedTexts_.append(inputs_.entryText(k));
-            if (const std::optional<FileIdentity> identity = IdentityOf(listedTexts_.back()))
+        for (const QString& text : listedTexts_)
+            if (const std::optional<FileIdentity> identity = IdentityOf(text))
                 listed_.insert(*identity);
-        }
         listKnown_ = true;
     }
     return listed_;

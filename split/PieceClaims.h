@@ -15,10 +15,20 @@ class SplitInputs;
 // the list holds at that moment, nor a piece this run already wrote from a different input file
 // (two inputs of one name split into one folder). Pieces left from earlier runs, and the pieces
 // of the same file listed twice, are written over.
+//
+// The checks may run on the piece writer's thread, which must not ask the front end: what they
+// need of it (the list and the output choice) is read on the run's thread before a piece starts,
+// and read again only after the front end may have changed it.
 class PieceClaims final : public PieceCheck {
 public:
     explicit PieceClaims(const SplitInputs& inputs) : inputs_(inputs) {}
 
+    // The front end ran its event loop or a dialog, in which the user may have changed the list
+    // or the output choice.
+    void inputsMayHaveChanged() { inputsRead_ = false; }
+    // Reads what the checks need of the front end unless nothing can have changed since. On the
+    // run's thread, before it starts a piece, while no check is under way.
+    void readInputs();
     // The input whose pieces follow.
     void beginInput(const QString& path, const FileIdentity& identity);
     void mayOverwrite(const QString& piece, const FileIdentity& existing) override;
@@ -34,10 +44,12 @@ private:
     const std::unordered_set<FileIdentity>& listedFiles();
 
     const SplitInputs& inputs_;
+    bool inputsRead_ = false;
+    bool besideInput_ = false;
+    QStringList listedTexts_;
     std::vector<Input> splitInputs_;                        // in the order they were split
     std::unordered_map<FileIdentity, std::size_t> written_; // piece -> index into splitInputs_
     // The identities of the listed files, asked again only when the list's texts change.
-    QStringList listedTexts_;
     std::unordered_set<FileIdentity> listed_;
     bool listKnown_ = false;
 };

@@ -11,20 +11,23 @@ constexpr auto SpinTime = std::chrono::microseconds(100);
 
 } // namespace
 
-PieceWriter::PieceWriter(PieceFiles& files, Mode mode)
+PieceWriter::PieceWriter(PieceFiles& files)
     : files_(files),
       storage_(std::make_unique_for_overwrite<char[]>(BlockCount * (BlockBytes + BlockRoom))) {
     for (std::size_t i = 0; i < BlockCount; ++i)
         freeBlocks_.push_back(storage_.get() + i * (BlockBytes + BlockRoom));
-    if (mode == Mode::OnOwnThread) {
-        ownThread_ = true;
-        try {
-            thread_ = std::thread(&PieceWriter::runThread, this);
-        } catch (const std::system_error&) {
-            // Without a thread of its own the writer still works: the run carries out the
-            // commands.
-            ownThread_ = false;
-        }
+}
+
+// The thread is started for the first input that wants it, so a run of small inputs has none.
+bool PieceWriter::startThread() {
+    if (thread_.joinable())
+        return true;
+    try {
+        thread_ = std::thread(&PieceWriter::runThread, this);
+        return true;
+    } catch (const std::system_error&) {
+        // Without a thread of its own the writer still works: the run carries out the commands.
+        return false;
     }
 }
 
@@ -42,7 +45,7 @@ char* PieceWriter::block() {
     std::unique_lock lock(mutex_);
     // The thread is given several blocks to write at a time rather than one now and then.
     if (freeBlocks_.empty())
-        waitUntil(lock, {Until::Kind::FreeBlocks, ownThread_ ? BlockCount / 2 : 1});
+        waitUntil(lock, {Until::Kind::FreeBlocks, onThread_ ? BlockCount / 2 : 1});
     char* const block = freeBlocks_.back();
     freeBlocks_.pop_back();
     return block;
@@ -114,17 +117,18 @@ void PieceWriter::settleQuietly() {
     failure_.reset();
 }
 
-void PieceWriter::resume() {
+void PieceWriter::resume(bool onOwnThread) {
     std::unique_lock lock(mutex_);
     waitUntil(lock, {Until::Kind::Drained});
     // What was passed over is done with too: what follows counts from here.
     carriedOut_.store(given_.load(std::memory_order_relaxed), std::memory_order_release);
     stopped_ = false;
+    onThread_ = onOwnThread && startThread();
 }
 
 void PieceWriter::give(std::unique_lock<std::mutex>& lock, Command command) {
     if (count_ == QueueLength)
-        waitUntil(lock, {Until::Kind::Room, ownThread_ ? QueueLength / 2 : 1});
+        waitUntil(lock, {Until::Kind::Room, onThread_ ? QueueLength / 2 : 1});
     if (command.kind == Command::Kind::Write)
         bytesQueued_ += command.size;
     queue_[(first_ + count_) % QueueLength] = std::move(command);
@@ -135,7 +139,7 @@ void PieceWriter::give(std::unique_lock<std::mutex>& lock, Command command) {
 }
 
 void PieceWriter::wakeThread() {
-    if (threadWaiting_)
+    if (onThread_ && threadWaiting_)
         threadWakes_.notify_one();
 }
 
@@ -157,7 +161,7 @@ void PieceWriter::waitUntil(std::unique_lock<std::mutex>& lock, Until until) {
     for (;;) {
         if (reached(until))
             return;
-        if (!ownThread_) {
+        if (!onThread_) {
             carryOutNext(lock);
             continue;
         }
@@ -222,29 +226,32 @@ void PieceWriter::carryOutNext(std::unique_lock<std::mutex>& lock) {
     }
 }
 
-// The thread carries out whatever is given, and sleeps when there is nothing for it.
+// The thread carries out whatever is given while the input is its to write, and sleeps when there
+// is nothing for it.
 void PieceWriter::runThread() {
     std::unique_lock lock(mutex_);
     for (;;) {
         if (stopping_)
             return;
-        if (count_ > 0) {
+        if (onThread_ && count_ > 0) {
             carryOutNext(lock);
             if (runWaiting_ && reached(runUntil_))
                 runWakes_.notify_one();
             continue;
         }
-        // Look for a moment before sleeping, giving up the processor at every turn in case the
-        // run waits for it.
-        const std::uint64_t seen = given_.load(std::memory_order_relaxed);
-        lock.unlock();
-        const auto until = std::chrono::steady_clock::now() + SpinTime;
-        while (given_.load(std::memory_order_relaxed) == seen &&
-               std::chrono::steady_clock::now() < until)
-            std::this_thread::yield();
-        lock.lock();
-        if (count_ > 0 || stopping_)
-            continue;
+        if (onThread_) {
+            // Look for a moment before sleeping, giving up the processor at every turn in case
+            // the run waits for it.
+            const std::uint64_t seen = given_.load(std::memory_order_relaxed);
+            lock.unlock();
+            const auto until = std::chrono::steady_clock::now() + SpinTime;
+            while (given_.load(std::memory_order_relaxed) == seen &&
+                   std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            lock.lock();
+            if (count_ > 0 || stopping_)
+                continue;
+        }
         threadWaiting_ = true;
         threadWakes_.wait(lock);
         threadWaiting_ = false;

@@ -28,27 +28,23 @@ struct PieceFailure {
 // Carries out the commands that make the pieces of a run, in the order given: start a piece,
 // write bytes of it, finish it. Commands are handed over and carried out later: by a thread of
 // the writer while the run reads and cuts on, so that creating pieces and storing their bytes
-// overlap the cutting; or, without that thread, by the run itself whenever it waits for them.
+// overlap the cutting; or by the run itself whenever it waits for them. Which of the two is
+// chosen for each input: handing a command over to a thread and waiting for it costs more than a
+// small input gains from the overlap.
 //
-// A command is carried out whole where it is carried out, the check of a piece started included:
-// the writer has a thread only for a run whose inputs hold still and may be read from any thread
-// (see SplitReporter::hasEventLoop()). A failed command stops the writer: every command after it
-// is passed over, as if the run had stopped giving commands there, until the run has heard of
-// the failure and resumes.
+// A command is carried out whole where it is carried out, the check of a piece started included,
+// so that check must not ask the front end (see PieceClaims). A failed command stops the writer:
+// every command after it is passed over, as if the run had stopped giving commands there, until
+// the run has heard of the failure and resumes.
 class PieceWriter {
 public:
-    enum class Mode {
-        OnRunThread, // the run carries out the commands when it waits for them
-        OnOwnThread, // the writer's thread carries them out as they come
-    };
-
     // The bytes of the pieces are put together in blocks of this many bytes, which the writer
     // lends out; behind each block lies room for a copy of fixed size that runs past the end of
     // what it copies.
     static constexpr std::size_t BlockBytes = std::size_t(1) << 16;
     static constexpr std::size_t BlockRoom = 64;
 
-    explicit PieceWriter(PieceFiles& files, Mode mode = Mode::OnRunThread);
+    explicit PieceWriter(PieceFiles& files);
     PieceWriter(const PieceWriter&) = delete;
     PieceWriter& operator=(const PieceWriter&) = delete;
     // Carries out what is left, quietly, and ends the thread.
@@ -84,8 +80,12 @@ public:
     bool stopped();
     // Waits, and forgets a failure: of commands given after the run failed on its own.
     void settleQuietly();
-    // Waits, and carries out commands again after a failure: for the next input.
-    void resume();
+    // Waits, and carries out commands again after a failure: for the next input, whose commands
+    // the writer's own thread carries out when `onOwnThread` (and a thread can be had), the run
+    // otherwise.
+    void resume(bool onOwnThread);
+    // Whether the commands of this input are carried out on the writer's own thread.
+    bool onOwnThread() const { return onThread_; }
 
 private:
     struct Command {
@@ -113,6 +113,7 @@ private:
 
     void give(std::unique_lock<std::mutex>& lock, Command command);
     void wakeThread();
+    bool startThread();
     void carryOutNext(std::unique_lock<std::mutex>& lock);
     bool reached(Until until) const;
     void waitUntil(std::unique_lock<std::mutex>& lock, Until until);
@@ -120,7 +121,8 @@ private:
 
     PieceFiles& files_;
     std::unique_ptr<char[]> storage_;
-    bool ownThread_ = false;
+    // Set by the run while nothing is given; the thread reads it with the lock held.
+    bool onThread_ = false;
     // Given on the run's thread only; the writer's thread looks at it while it waits for more.
     std::atomic<std::uint64_t> given_ = 0;
 

@@ -5,7 +5,8 @@
 
 // What a split run reads from its front end. The run calls each of these at the moment it needs
 // the value (the tag at every tag test, the output choice and folder for every piece), so a front
-// end answers with the current state of its controls, never with a copy taken at the start.
+// end answers with the current state of its controls, never with a copy taken at the start. They
+// are asked on the thread that started the run, and on no other.
 class SplitInputs {
 public:
     virtual ~SplitInputs() = default;
@@ -43,14 +44,19 @@ public:
     virtual void reportError(const StepError& error) = 0;
     // A piece was written completely (or, in a dry run, would be): its path and size in bytes.
     virtual void pieceFinished(const QString& /*path*/, std::int64_t /*bytes*/) {}
-    // Lets the front end handle its pending events. Answers false when the front end is going
-    // away (the window was closed), which ends the run at once.
+    // Lets the front end handle its pending events: its event loop, if it has one, takes a turn.
+    // Answers false when the front end is going away (the window was closed), which ends the run
+    // at once. The run yields this way where turnDue() answered true, and otherwise with
+    // yieldBetweenTurns().
     virtual bool yield() = 0;
-    // Whether yield() lets an event loop run, in which the front end can see the run's progress
-    // on disk or change its inputs. A front end without one sees the run only through these
-    // calls: its yield() has nothing to do and answers true, and what it answers as SplitInputs
-    // never changes during a run and may be asked from any thread. The run may then make its
-    // calls a little later than it cuts, in the same order, while the pieces are written on a
-    // thread of their own.
-    virtual bool hasEventLoop() const { return true; }
+    // Whether a yield now gives an event loop a turn, in which the front end can handle input,
+    // show what it was told and look at the pieces on disk. A front end whose event loop takes a
+    // turn only now and then (see PacedYields) answers false in between, and one without an event
+    // loop always: nothing it answers as SplitInputs changes then, and the run goes on. Until the
+    // next turn, the run may make its calls a little later than it cuts, in the same order, while
+    // the pieces are written on a thread of their own; before a turn it catches up.
+    virtual bool turnDue() { return true; }
+    // A yield at which turnDue() answered false: the front end does what it does between turns,
+    // which cannot end the run.
+    virtual void yieldBetweenTurns() {}
 };

@@ -72,13 +72,12 @@ template <typename Unit> struct PieceCopy {
 class SplitRun::FileCutter {
 public:
     FileCutter(SplitRun& run, const QString& path, int x, int k, int n, PieceClaims& claims,
-               PieceWriter& writer, bool cutAhead)
+               PieceWriter& writer)
         : run_(run), path_(path), base_(RemoveExtension(GetFileName(path))), x_(x), k_(k), n_(n),
-          claims_(claims), writer_(writer), cutAhead_(cutAhead) {}
+          claims_(claims), writer_(writer) {}
 
     // Cuts one input file into its pieces. Throws FileFailure or RunAbandoned.
     void cut() {
-        writer_.resume();
         try {
             try {
                 std::optional<TextFileReader> reader;
@@ -87,6 +86,7 @@ public:
                 } catch (const Failure& failure) {
                     throw FileFailure{132, failure.description()};
                 }
+                writer_.resume(reader->size() >= run_.writerThreadFrom_);
                 reader_ = &*reader;
                 claims_.beginInput(path_, reader->identity());
                 if (reader->format() == TextFormat::Unicode)
@@ -184,10 +184,13 @@ private:
     // What the front end is shown while a file is cut. Each is kept until the piece writer has
     // carried out every command given before it, so that the front end sees it at the point it
     // would if every command were carried out when given, and never sees what comes after a
-    // command that failed. A front end with an event loop is shown each at once, the run waiting
-    // for the writer; one without is shown them in order as the writer catches up.
+    // command that failed. Where the writer has a thread, the front end is shown them in order as
+    // the writer catches up, and the run waits for it only at the end of the file and before a
+    // yield at which the front end's event loop takes a turn: that turn sees the pieces on disk
+    // up to there, and what the user changes in it holds from there on, as if the run had waited
+    // all along.
     struct Shown {
-        enum class Kind { Progress, Yield, PieceFinished } kind;
+        enum class Kind { Progress, Turn, BetweenTurns, PieceFinished } kind;
         int percent = 0;
         QString piece;
         std::int64_t bytes = 0;
@@ -232,11 +235,13 @@ private:
             const Shown& shown = shown_[next];
             if (shown.kind == Shown::Kind::Progress) {
                 run_.showPercent(shown.percent);
-            } else if (shown.kind == Shown::Kind::Yield) {
-                if (!run_.out_.yield()) {
+            } else if (shown.kind == Shown::Kind::Turn) {
+                if (!run_.takeTurn(claims_)) {
                     shown_.clear();
                     throw RunAbandoned{};
                 }
+            } else if (shown.kind == Shown::Kind::BetweenTurns) {
+                run_.out_.yieldBetweenTurns();
             } else {
                 run_.out_.pieceFinished(shown.piece, shown.bytes);
             }
@@ -264,7 +269,8 @@ private:
                 lines.setTag(tag);
         });
         const QString out = pieceFileName(number); // [140]-[146]
-        piece.start(out, claims_);                 // [148]
+        claims_.readInputs();
+        piece.start(out, claims_); // [148]
         piece.append(Texts<Unit>::header);
         pieceName_ = out;
         step_ = 158;
@@ -274,7 +280,7 @@ private:
     template <typename Unit> void finishPiece(TextFileWriter<Unit>& piece) {
         piece.finish();
         show(Shown::Kind::PieceFinished, 0, pieceName_, piece.pieceBytes());
-        catchUp(!cutAhead_);
+        catchUp(!writer_.onOwnThread());
     }
 
     // The piece's full name. A folder text that is empty names no folder (never the root).
@@ -305,8 +311,9 @@ private:
     void yield() {
         show(Shown::Kind::Progress,
              run_.progressPercent(k_, n_, reader_->position(), reader_->size()));
-        show(Shown::Kind::Yield);
-        catchUp(!cutAhead_);
+        const bool turn = run_.out_.turnDue();
+        show(turn ? Shown::Kind::Turn : Shown::Kind::BetweenTurns);
+        catchUp(turn || !writer_.onOwnThread());
         lastYield_ = run_.now_();
     }
 
@@ -318,7 +325,6 @@ private:
     const int n_;
     PieceClaims& claims_;
     PieceWriter& writer_;
-    const bool cutAhead_;
     std::vector<Shown> shown_;
     TextFileReader* reader_ = nullptr;
     Clock::time_point lastYield_;
@@ -381,11 +387,7 @@ std::optional<int> SplitRun::checkedX() {
 SplitOutcome SplitRun::splitEntries(int x) {
     const int n = in_.entryCount(); // [118]
     PieceClaims claims(in_);
-    // A front end without an event loop sees nothing of the run but its calls, which can then come
-    // a little after the cutting: the run cuts ahead while a thread writes the pieces.
-    const bool cutAhead = !out_.hasEventLoop();
-    PieceWriter writer(*pieces_,
-                       cutAhead ? PieceWriter::Mode::OnOwnThread : PieceWriter::Mode::OnRunThread);
+    PieceWriter writer(*pieces_);
     bool abandoned = false;
     for (int k = 1; k <= n && !abandoned; ++k) {
         if (k > in_.entryCount()) { // [120]
@@ -405,7 +407,7 @@ SplitOutcome SplitRun::splitEntries(int x) {
         const QString refusal = in_.entryRefusal(k);
         showProgress(k, n, 0, 1);                                                  // [122]
         out_.setProgressText(SplitMessages::ProcessingPrefix + GetFileName(path)); // [124]
-        if (!out_.yield()) {                                                       // [126]
+        if (!yieldToFrontEnd(claims)) {                                            // [126]
             abandoned = true;
             break;
         }
@@ -413,9 +415,10 @@ SplitOutcome SplitRun::splitEntries(int x) {
         try {
             if (!refusal.isEmpty())
                 throw FileFailure{132, refusal};
-            FileCutter(*this, path, x, k, n, claims, writer, cutAhead).cut(); // [130]-[182]
+            FileCutter(*this, path, x, k, n, claims, writer).cut(); // [130]-[182]
         } catch (const FileFailure& failure) {
             out_.reportError({failure.description, failure.line});
+            claims.inputsMayHaveChanged(); // while the report was shown
             ++failedFiles_;
         } catch (const RunAbandoned&) {
             abandoned = true;
@@ -428,6 +431,19 @@ SplitOutcome SplitRun::splitEntries(int x) {
         return SplitOutcome::Abandoned;
     out_.showMessage(SplitMessages::Done); // [192]
     return SplitOutcome::Finished;
+}
+
+bool SplitRun::yieldToFrontEnd(PieceClaims& claims) {
+    if (out_.turnDue())
+        return takeTurn(claims);
+    out_.yieldBetweenTurns();
+    return true;
+}
+
+bool SplitRun::takeTurn(PieceClaims& claims) {
+    const bool goesOn = out_.yield();
+    claims.inputsMayHaveChanged();
+    return goesOn;
 }
 
 // The share of the whole run that is done: the files before entry k, and the part of entry k

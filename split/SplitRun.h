@@ -44,6 +44,11 @@ public:
     void setPieceFiles(PieceFiles& pieces) { pieces_ = &pieces; }
     // The clock that tells when to let the front end handle its events.
     void setClock(ClockReader now) { now_ = now; }
+    // Inputs of at least this many bytes have their pieces written on a thread of their own while
+    // the run cuts on; the run writes the pieces of smaller ones itself, which costs less than
+    // handing them over and waiting for them at the end of the file.
+    void setWriterThreadFrom(std::int64_t bytes) { writerThreadFrom_ = bytes; }
+    static constexpr std::int64_t DefaultWriterThreadFrom = std::int64_t(1) << 20;
 
     SplitOutcome run();
     bool isSplitting() const { return splitting_; }
@@ -56,6 +61,11 @@ private:
 
     std::optional<int> checkedX();
     SplitOutcome splitEntries(int x);
+    // Yields to the front end, with a turn of its event loop if one is due.
+    bool yieldToFrontEnd(PieceClaims& claims);
+    // A yield at which the front end's event loop takes a turn, in which the user may change
+    // anything the run reads.
+    bool takeTurn(PieceClaims& claims);
     static int progressPercent(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal);
     void showProgress(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal);
     void showPercent(int percent);
@@ -65,6 +75,7 @@ private:
     DiskPieceFiles disk_;
     PieceFiles* pieces_ = &disk_;
     ClockReader now_ = &Clock::now;
+    std::int64_t writerThreadFrom_ = DefaultWriterThreadFrom;
     bool splitting_ = false;
     std::int64_t failedFiles_ = 0;
     int progress_ = 0;

@@ -603,6 +603,35 @@ private Q_SLOTS:
         QVERIFY(!form->isSplitting());
     }
 
+    // An input large enough to have its pieces written on a thread of their own while the run
+    // cuts on gives the same pieces as any other, and the window shows the same.
+    void runOverALargeFile() {
+        QByteArray content;
+        for (int i = 0; i < 100000; ++i)
+            content += "firstName: " + QByteArray::number(i) + "\nage: 1\n";
+        QVERIFY(writeFile(workPath(QStringLiteral("large.yml")), content));
+        auto form = openWindow();
+        QTest::mouseClick(form->Option2, Qt::LeftButton);
+        form->Text3->setText(QStringLiteral("1000"));
+        prepareRun(*form, {workPath(QStringLiteral("large.yml"))});
+        QTest::mouseClick(form->PushButton10, Qt::LeftButton);
+
+        QCOMPARE(texts(DialogsForTesting::takeShown()), QStringList{QStringLiteral("Done")});
+        QByteArray joined;
+        for (int i = 1; i <= 100; ++i) {
+            const QByteArray piece =
+                readFile(workPath(QStringLiteral("out/large_split%1.yml").arg(i)));
+            QVERIFY2(piece.startsWith("---\r\nfirstName: " + QByteArray::number((i - 1) * 1000) +
+                                      "\r\n"),
+                     qPrintable(QString::number(i)));
+            joined += piece.mid(5);
+        }
+        QVERIFY(!QFile::exists(workPath(QStringLiteral("out/large_split101.yml"))));
+        QVERIFY(joined == QByteArray(content).replace("\n", "\r\n"));
+        QCOMPARE(form->ProgressBar1->text(), QStringLiteral("Progress Bar"));
+        QVERIFY(!IsBusy(form.get()));
+    }
+
     void runWithEveryXthTagBesideTheInput() {
         QVERIFY(writeFile(workPath(QStringLiteral("people.yml")),
                           "firstName: A\nfirstName: B\nfirstName: C\n"));

@@ -3,6 +3,7 @@
 
 #include "platform/ApplicationEnding.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
@@ -30,6 +31,27 @@ private Q_SLOTS:
         QTest::qSleep(WorkMilliseconds);
         QVERIFY(yields.yield());
         QCOMPARE(handled, 2);
+    }
+
+    // Whether a yield would take a turn: the first would, one right after a turn would not, one
+    // after a frame's time would, and so would any once the program is ending.
+    void tellsWhetherATurnIsDue() {
+        PacedYields yields;
+        QVERIFY(yields.turnDue());
+        for (int turn = 0; turn < 2; ++turn) {
+            QElapsedTimer around;
+            around.start();
+            QVERIFY(yields.yield());
+            const bool dueRightAfter = yields.turnDue();
+            // No frame is as short as a millisecond; a machine that stalled longer proves nothing.
+            if (around.nsecsElapsed() < 1000000)
+                QVERIFY(!dueRightAfter);
+            QTest::qSleep(WorkMilliseconds);
+            QVERIFY(yields.turnDue());
+        }
+        EndApplication();
+        QVERIFY(yields.turnDue());
+        QVERIFY(!yields.yield());
     }
 
     // A close handled at a turn ends the operation there, and every later yield says so without

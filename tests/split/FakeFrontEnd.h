@@ -3,6 +3,7 @@
 #include "split/SplitFrontEnd.h"
 
 #include <QStringList>
+#include <deque>
 #include <functional>
 #include <vector>
 
@@ -27,7 +28,10 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
     QStringList finishedPieces; // as "path size"
     int yields = 0;
     QStringList calls; // every call the run made, in order
-    // Runs at every yield, like the window's pending events; answers whether to go on.
+    // With an event loop, the yields (counted from 1 over the run) at which it takes a turn, like
+    // the window once a frame has passed; empty: at every yield. Without one, it never does.
+    QList<int> turnsAt;
+    // Runs at every turn, like the window's pending events; answers whether to go on.
     std::function<bool()> onYield;
 
     int entryCount() const override { return int(entries.size()); }
@@ -57,6 +61,8 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
         calls.append("message " + text);
     }
     void reportError(const StepError& error) override {
+        // The failure ended the file before the yields that the run had asked about.
+        answers_.clear();
         errors.push_back(error);
         calls.append(QStringLiteral("error [%1] %2").arg(error.line).arg(error.description));
     }
@@ -65,11 +71,22 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
         calls.append("piece " + path + " " + QString::number(bytes));
     }
     bool yield() override {
+        takeAnswer(true);
         ++yields;
         calls.append("yield");
         return onYield ? onYield() : true;
     }
-    bool hasEventLoop() const override { return eventLoop; }
+    bool turnDue() override {
+        const int next = yields + int(answers_.size()) + 1;
+        const bool due = eventLoop && (turnsAt.isEmpty() || turnsAt.contains(next));
+        answers_.push_back(due);
+        return due;
+    }
+    void yieldBetweenTurns() override {
+        takeAnswer(false);
+        ++yields;
+        calls.append("yield");
+    }
 
     void everyXthTag(const QString& text) {
         atEachTag = false;
@@ -81,4 +98,20 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
         besideInput = false;
         outputFolder = folder;
     }
+
+private:
+    // Every yield comes after turnDue() was asked about it, in order, and is a turn exactly when
+    // the answer said so; anything else shows among the calls.
+    void takeAnswer(bool turn) {
+        if (answers_.empty()) {
+            calls.append("wrong yield: not asked about");
+            return;
+        }
+        if (answers_.front() != turn)
+            calls.append(turn ? "wrong yield: a turn that was not due"
+                              : "wrong yield: no turn where one was due");
+        answers_.pop_front();
+    }
+
+    std::deque<bool> answers_; // turnDue()'s answers whose yields have not come yet
 };

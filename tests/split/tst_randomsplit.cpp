@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -275,15 +276,18 @@ class RandomSplitTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // With an event loop the run waits for each piece to be written; without one it cuts ahead
-    // while a thread writes them.
+    // The run writes each piece itself, or cuts ahead while a thread writes them: as far as it
+    // likes for a front end without an event loop, up to the next turn for one with.
     void matchesThePlainSplitter_data() {
+        QTest::addColumn<bool>("onThread");
         QTest::addColumn<bool>("eventLoop");
-        QTest::newRow("front end with an event loop") << true;
-        QTest::newRow("front end without an event loop") << false;
+        QTest::newRow("pieces written by the run") << false << true;
+        QTest::newRow("on a thread, front end without an event loop") << true << false;
+        QTest::newRow("on a thread, an event loop taking a turn now and then") << true << true;
     }
 
     void matchesThePlainSplitter() {
+        QFETCH(bool, onThread);
         QFETCH(bool, eventLoop);
         RandomInput random(20240611);
         QTemporaryDir dir;
@@ -307,7 +311,10 @@ private Q_SLOTS:
             front.tag = tag;
             front.everyXthTag(QString::number(x));
             front.eventLoop = eventLoop;
+            for (int yield = 1; onThread && yield < 1000; yield += 3)
+                front.turnsAt.append(yield);
             SplitRun run(front, front);
+            run.setWriterThreadFrom(onThread ? 0 : std::numeric_limits<std::int64_t>::max());
             QCOMPARE(run.run(), SplitOutcome::Finished);
             QVERIFY(front.errors.empty());
 

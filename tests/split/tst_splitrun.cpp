@@ -9,8 +9,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <limits>
 #include <unistd.h>
 
 namespace {
@@ -773,29 +775,43 @@ private Q_SLOTS:
         QCOMPARE(front.finishedPieces.size(), 4);
     }
 
-    // A front end without an event loop lets the run cut ahead while a thread writes the pieces.
-    // It is shown the very same calls in the same order, and the same pieces stand on disk,
-    // whatever fails on the way: many small pieces, pieces larger than the writer's blocks, files
-    // standing where pieces go, and a yield at every look at the clock.
+    // While a thread writes the pieces, the run cuts ahead of it: all the way for a front end
+    // without an event loop, and up to the next turn for one whose event loop takes a turn only
+    // now and then (the window, once a frame has passed), the run catching up before each turn.
+    // Either is shown the very same calls in the same order as when the run writes every piece
+    // itself, and the same pieces stand on disk, whatever fails on the way or is changed at a
+    // turn: many small pieces, pieces larger than the writer's blocks, files standing where pieces
+    // go, the tag, the output folder and the list changed at turns, and a yield at every look at
+    // the clock.
     void cuttingAheadLooksTheSame_data() {
+        QTest::addColumn<bool>("window");
         QTest::addColumn<int>("failing"); // a FailingPieceFiles::Failing
         QTest::addColumn<int>("piece");   // the piece, counted over the run, that fails
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<int>("errors");
         using Failing = FailingPieceFiles::Failing;
-        QTest::newRow("nothing fails") << int(Failing::Write) << 0 << "" << 0;
-        QTest::newRow("a write fails") << int(Failing::Write) << 1200 << "" << 1;
-        QTest::newRow("a close fails") << int(Failing::Close) << 700 << "" << 1;
-        QTest::newRow("memory runs out") << int(Failing::Memory) << 900 << "" << 1;
-        QTest::newRow("a large piece fails") << int(Failing::Write) << 3004 << "" << 1;
-        QTest::newRow("a folder stands where a piece goes")
-            << int(Failing::Write) << 0 << "folder" << 1;
-        QTest::newRow("pieces of an earlier run") << int(Failing::Write) << 0 << "old pieces" << 0;
-        QTest::newRow("a second input of the same name")
-            << int(Failing::Write) << 0 << "same name" << 1;
+        for (const bool window : {false, true}) {
+            const auto row = [window](const char* name) -> QTestData& {
+                const char* frontEnd = window ? "window" : "command line";
+                return QTest::addRow("%s: %s", frontEnd, name) << window;
+            };
+            row("nothing fails") << int(Failing::Write) << 0 << "" << 0;
+            row("a write fails") << int(Failing::Write) << 1200 << "" << 1;
+            row("a close fails") << int(Failing::Close) << 700 << "" << 1;
+            row("memory runs out") << int(Failing::Memory) << 900 << "" << 1;
+            row("a large piece fails") << int(Failing::Write) << 3004 << "" << 1;
+            row("a folder stands where a piece goes") << int(Failing::Write) << 0 << "folder" << 1;
+            row("pieces of an earlier run") << int(Failing::Write) << 0 << "old pieces" << 0;
+            row("a second input of the same name") << int(Failing::Write) << 0 << "same name" << 1;
+        }
+        QTest::newRow("window: the output folder changed at a turn")
+            << true << int(Failing::Write) << 0 << "folder changed" << 0;
+        QTest::newRow("window: a file listed at a turn stands where a piece goes")
+            << true << int(Failing::Write) << 0 << "listed" << 1;
     }
 
     void cuttingAheadLooksTheSame() {
+        QFETCH(bool, window);
         QFETCH(int, failing);
         QFETCH(int, piece);
         QFETCH(QString, obstacle);
@@ -810,20 +826,23 @@ private Q_SLOTS:
                 large += "text: " + QByteArray(1000, char('a' + line % 26)) + "\n";
         }
         QVERIFY(QDir(root.path()).mkdir("sub"));
+        QVERIFY(QDir(root.path()).mkdir("two"));
         QVERIFY(writeFile(root.filePath("many.yml"), many));
         QVERIFY(writeFile(root.filePath("sub/many.yml"), many));
         QVERIFY(writeFile(root.filePath("large.yml"), large));
         QVERIFY(writeFile(root.filePath("small.yml"), "firstName: a\nfirstName: b\n"));
+        const QString listed = root.filePath("many_split2000.yml");
 
         struct Outcome {
             SplitOutcome outcome;
             QStringList calls;
-            QStringList pieces; // name and content of every piece on disk
+            QStringList pieces; // folder, name and content of every piece on disk
             int started;
         };
-        const auto split = [&](bool eventLoop) {
-            for (const QString& old : QDir(root.path()).entryList({"*_split*"}))
-                QFile::remove(root.filePath(old));
+        const auto split = [&](bool onThread) {
+            for (const QString& folder : {root.path(), root.filePath("two")})
+                for (const QString& old : QDir(folder).entryList({"*_split*"}))
+                    QFile::remove(folder + "/" + old);
             if (obstacle == "folder")
                 QDir(root.path()).mkdir("many_split1500.yml");
             for (int i = 1; obstacle == "old pieces" && i <= 3000; i += 7) {
@@ -831,6 +850,8 @@ private Q_SLOTS:
                 if (!writeFile(old, "left from an earlier run"))
                     qFatal("cannot write %s", qPrintable(old));
             }
+            if (obstacle == "listed" && !writeFile(listed, "listed"))
+                qFatal("cannot write %s", qPrintable(listed));
             FailingPieceFiles pieces(FailingPieceFiles::Failing(failing), piece);
             FakeFrontEnd front;
             front.entries = {root.filePath("many.yml"), root.filePath("large.yml"),
@@ -839,25 +860,59 @@ private Q_SLOTS:
                 front.entries.append(root.filePath("sub/many.yml"));
                 front.intoFolder(root.path());
             }
-            front.eventLoop = eventLoop;
+            front.eventLoop = window;
+            // Turns at the first yields, now and then through the many small pieces, and at every
+            // yield around the large file, whose long pieces yield at every look at the clock.
+            for (int yield = 1; yield <= 5; ++yield)
+                front.turnsAt.append(yield);
+            for (int yield = 97; yield < 4000; yield += 97)
+                front.turnsAt.append(yield);
+            for (int yield = 3000; yield <= 3030; ++yield)
+                front.turnsAt.append(yield);
+            front.onYield = [&] {
+                if (front.yields == 97 * 5)
+                    front.tag = "age";
+                if (front.yields == 97 * 20)
+                    front.tag = "firstName";
+                if (front.yields == 97 * 10 && obstacle == "listed")
+                    front.entries.append(listed);
+                if (front.yields == 97 * 30 && obstacle == "folder changed")
+                    front.intoFolder(root.filePath("two"));
+                return true;
+            };
             SplitRun run(front, front);
             run.setPieceFiles(pieces);
+            run.setWriterThreadFrom(onThread ? 0 : std::numeric_limits<std::int64_t>::max());
             run.setClock([] {
                 static SplitRun::Clock::time_point now;
                 return now += std::chrono::seconds(1);
             });
             Outcome outcome{run.run(), front.calls, {}, pieces.started()};
-            for (const QString& name : QDir(root.path()).entryList({"*_split*"}, QDir::Files))
-                outcome.pieces.append(name + ": " + readFile(root.filePath(name)));
+            for (const QString& folder : {QStringLiteral("."), QStringLiteral("two")})
+                for (const QString& name :
+                     QDir(root.filePath(folder)).entryList({"*_split*"}, QDir::Files))
+                    outcome.pieces.append(folder + "/" + name + ": " +
+                                          readFile(root.filePath(folder + "/" + name)));
             return outcome;
         };
-        const Outcome atOnce = split(true);
-        const Outcome ahead = split(false);
+        const Outcome atOnce = split(false);
+        const Outcome ahead = split(true);
         QCOMPARE(ahead.outcome, atOnce.outcome);
         QCOMPARE(ahead.calls, atOnce.calls);
         QVERIFY(ahead.pieces == atOnce.pieces);
         QCOMPARE(ahead.started, atOnce.started);
+        QCOMPARE(atOnce.calls.filter("wrong yield").size(), 0);
         QCOMPARE(atOnce.calls.filter("error [").size(), errors);
+
+        // The edits made at turns took hold where they were made.
+        QCOMPARE(!atOnce.pieces.filter(": ---\r\nage: 1\r\n").isEmpty(), window);
+        QCOMPARE(!atOnce.pieces.filter(QRegularExpression("^two/")).isEmpty(),
+                 obstacle == "folder changed");
+        if (obstacle == "listed") {
+            const QString report = atOnce.calls.filter("error [").constFirst();
+            QVERIFY2(report.contains("it is a file in the list"), qPrintable(report));
+            QCOMPARE(readFile(listed), QByteArray("listed"));
+        }
     }
 };
 
