@@ -53,7 +53,7 @@ FileIdentity DiskPieceFiles::start(const QString& path, PieceCheck& check) {
             throw Failure(errno == ELOOP ? notRegularFailure(path, true)
                                          : systemFailure("open", path, errno));
     }
-    descriptor_ = descriptor;
+    file_.descriptor = descriptor;
     struct stat status;
     if (::fstat(descriptor, &status) != 0) {
         const int error = errno;
@@ -83,7 +83,7 @@ FileIdentity DiskPieceFiles::start(const QString& path, PieceCheck& check) {
 
 void DiskPieceFiles::write(const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t written = ::write(descriptor_, data, size);
+        const ssize_t written = ::write(file_.descriptor, data, size);
         if (written < 0 && errno == EINTR)
             continue;
         if (written <= 0) {
@@ -97,8 +97,8 @@ void DiskPieceFiles::write(const char* data, std::size_t size) {
 }
 
 void DiskPieceFiles::finish() {
-    const int descriptor = descriptor_;
-    descriptor_ = -1;
+    const int descriptor = file_.descriptor;
+    file_.descriptor = -1;
     // Network file systems and quotas may report a lost write only here. The descriptor is gone
     // whatever close answers, so it is never closed twice.
     if (descriptor >= 0 && ::close(descriptor) != 0)
@@ -106,9 +106,9 @@ void DiskPieceFiles::finish() {
 }
 
 void DiskPieceFiles::abandon() noexcept {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
-    descriptor_ = -1;
+    if (file_.descriptor >= 0)
+        ::close(file_.descriptor);
+    file_.descriptor = -1;
 }
 
 #else
@@ -123,17 +123,18 @@ FileIdentity DiskPieceFiles::start(const QString& path, PieceCheck& check) {
         if (const std::optional<FileIdentity> existing = IdentityOf(path))
             check.mayOverwrite(path, *existing);
     }
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("Cannot create \"%1\": %2").arg(path, file_.errorString()));
+    file_.file.setFileName(path);
+    if (!file_.file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
+        throw Failure(
+            QStringLiteral("Cannot create \"%1\": %2").arg(path, file_.file.errorString()));
     return IdentityOf(path).value_or(FileIdentity{});
 }
 
 void DiskPieceFiles::write(const char* data, std::size_t size) {
     while (size > 0) {
-        const qint64 written = file_.write(data, qint64(size));
+        const qint64 written = file_.file.write(data, qint64(size));
         if (written <= 0) {
-            const QString reason = file_.errorString();
+            const QString reason = file_.file.errorString();
             abandon();
             throw Failure(QStringLiteral("Cannot write \"%1\": %2").arg(path_, reason));
         }
@@ -143,17 +144,17 @@ void DiskPieceFiles::write(const char* data, std::size_t size) {
 }
 
 void DiskPieceFiles::finish() {
-    if (!file_.isOpen())
+    if (!file_.file.isOpen())
         return;
-    const bool flushed = file_.flush();
-    const QString reason = file_.errorString();
-    file_.close();
+    const bool flushed = file_.file.flush();
+    const QString reason = file_.file.errorString();
+    file_.file.close();
     if (!flushed)
         throw Failure(QStringLiteral("Cannot write \"%1\": %2").arg(path_, reason));
 }
 
 void DiskPieceFiles::abandon() noexcept {
-    file_.close();
+    file_.file.close();
 }
 
 #endif

@@ -1,10 +1,7 @@
 #pragma once
 
 #include "PieceFiles.h"
-
-#ifndef Q_OS_UNIX
-#include <QFile>
-#endif
+#include "SystemFile.h"
 
 // Pieces as files on disk. A piece never follows a link and never opens anything but a regular
 // file, so a link or a pipe planted under a piece's name is refused instead of written through,
@@ -23,9 +20,5 @@ public:
 
 private:
     QString path_;
-#ifdef Q_OS_UNIX
-    int descriptor_ = -1;
-#else
-    QFile file_;
-#endif
+    SystemFile file_;
 };

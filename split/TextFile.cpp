@@ -96,10 +96,10 @@ TextFileReader::TextFileReader(const QString& path) : path_(path) {
     struct stat status;
     if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
         throw Failure(notRegularFailure(path));
-    descriptor_ = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (descriptor_ < 0)
+    file_.descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file_.descriptor < 0)
         throw Failure(systemFailure("open", path, errno));
-    if (::fstat(descriptor_, &status) != 0)
+    if (::fstat(file_.descriptor, &status) != 0)
         throw Failure(systemFailure("open", path, errno));
     if (!S_ISREG(status.st_mode))
         throw Failure(notRegularFailure(path));
@@ -120,14 +120,14 @@ TextFileReader::TextFileReader(const QString& path) : path_(path) {
 }
 
 TextFileReader::~TextFileReader() {
-    if (descriptor_ >= 0)
-        ::close(descriptor_);
+    if (file_.descriptor >= 0)
+        ::close(file_.descriptor);
 }
 
 std::size_t TextFileReader::readRaw(char* dest, std::size_t capacity) {
     ssize_t got;
     do
-        got = ::read(descriptor_, dest, capacity);
+        got = ::read(file_.descriptor, dest, capacity);
     while (got < 0 && errno == EINTR);
     if (got < 0)
         throw Failure(systemFailure("read", path_, errno));
@@ -135,7 +135,7 @@ std::size_t TextFileReader::readRaw(char* dest, std::size_t capacity) {
 }
 
 void TextFileReader::seek(std::int64_t position) {
-    if (::lseek(descriptor_, off_t(position), SEEK_SET) < 0)
+    if (::lseek(file_.descriptor, off_t(position), SEEK_SET) < 0)
         throw Failure(systemFailure("read", path_, errno));
     movedTo(position);
 }
@@ -148,11 +148,11 @@ TextFileReader::TextFileReader(const QString& path) : path_(path) {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
         throw Failure(notRegularFailure(path));
-    file_.setFileName(path);
-    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(path, file_.errorString()));
+    file_.file.setFileName(path);
+    if (!file_.file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(path, file_.file.errorString()));
     identity_ = IdentityOf(path).value_or(FileIdentity{});
-    size_ = file_.size();
+    size_ = file_.file.size();
     unsigned char first[4] = {0, 0, 0, 0};
     const std::size_t got = readRaw(reinterpret_cast<char*>(first), sizeof first);
     const Mark mark = markOf(first, got);
@@ -163,15 +163,17 @@ TextFileReader::TextFileReader(const QString& path) : path_(path) {
 TextFileReader::~TextFileReader() = default;
 
 std::size_t TextFileReader::readRaw(char* dest, std::size_t capacity) {
-    const qint64 got = file_.read(dest, qint64(capacity));
+    const qint64 got = file_.file.read(dest, qint64(capacity));
     if (got < 0)
-        throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path_, file_.errorString()));
+        throw Failure(
+            QStringLiteral("Cannot read \"%1\": %2").arg(path_, file_.file.errorString()));
     return counted(got);
 }
 
 void TextFileReader::seek(std::int64_t position) {
-    if (!file_.seek(position))
-        throw Failure(QStringLiteral("Cannot read \"%1\": %2").arg(path_, file_.errorString()));
+    if (!file_.file.seek(position))
+        throw Failure(
+            QStringLiteral("Cannot read \"%1\": %2").arg(path_, file_.file.errorString()));
     movedTo(position);
 }
 

@@ -2,6 +2,7 @@
 
 #include "FileIdentity.h"
 #include "PieceWriter.h"
+#include "SystemFile.h"
 
 #include <QString>
 #include <algorithm>
@@ -9,10 +10,6 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
-
-#ifndef Q_OS_UNIX
-#include <QFile>
-#endif
 
 // Text file access for the split run. An input's first bytes (its byte-order mark) decide how it
 // is decoded, and the pieces cut from it are written in the matching format:
@@ -72,11 +69,7 @@ private:
     void movedTo(std::int64_t position);
 
     QString path_;
-#ifdef Q_OS_UNIX
-    int descriptor_ = -1;
-#else
-    QFile file_;
-#endif
+    SystemFile file_;
     InputEncoding encoding_ = InputEncoding::Ansi;
     FileIdentity identity_;
     std::int64_t size_ = 0;
