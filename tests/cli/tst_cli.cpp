@@ -1,6 +1,6 @@
 // velquist-split as a user runs it: exit statuses, messages, and what lands on disk.
 
-#include "SpecialFiles.h"
+#include "PipesAndSockets.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -183,27 +183,27 @@ private Q_SLOTS:
 
     // Only regular files are read: a pipe with no writer, a socket and a device that never ends
     // are refused at once, and the next file is still split.
-    void specialFilesAreRefused_data() {
+    void filesNotRegularAreRefused_data() {
         QTest::addColumn<QString>("kind");
         QTest::newRow("named pipe") << "pipe";
         QTest::newRow("socket") << "socket";
         QTest::newRow("endless device") << "device";
     }
 
-    void specialFilesAreRefused() {
+    void filesNotRegularAreRefused() {
         QFETCH(QString, kind);
-        QString special = dir_.filePath("special.yml");
-        QFile::remove(special);
+        QString notRegular = dir_.filePath("notRegular.yml");
+        QFile::remove(notRegular);
         if (kind == "pipe") {
-            QVERIFY(makePipe(special));
+            QVERIFY(makePipe(notRegular));
         } else if (kind == "socket") {
-            QVERIFY(makeSocketFile(special));
+            QVERIFY(makeSocketFile(notRegular));
         } else {
-            special = "/dev/zero";
+            notRegular = "/dev/zero";
         }
-        const Result result = run({"--tag", "firstName", special, "people.yml"}, 10);
+        const Result result = run({"--tag", "firstName", notRegular, "people.yml"}, 10);
         QCOMPARE(result.status, 1);
-        QVERIFY2(result.err.contains(special + "\": it is not a regular file"),
+        QVERIFY2(result.err.contains(notRegular + "\": it is not a regular file"),
                  qPrintable(result.err));
         QCOMPARE(read("people_split1.yml"), QByteArray("---\r\nfirstName: a\r\n"));
     }

@@ -1,4 +1,4 @@
-#include "SpecialFiles.h"
+#include "PipesAndSockets.h"
 #include "base/Failure.h"
 #include "base/FolderContents.h"
 #include "split/Paths.h"
@@ -182,7 +182,7 @@ private Q_SLOTS:
 
     // Only a regular file, or a link to one, is a file to split: reading anything else could
     // wait for ever or never end.
-    void fileProbeOfSpecialFiles_data() {
+    void fileProbeOfFilesNotRegular_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("expected");
         QTest::newRow("link to a regular file") << "link to file" << true;
@@ -191,7 +191,7 @@ private Q_SLOTS:
         QTest::newRow("socket") << "socket" << false;
         QTest::newRow("device") << "device" << false;
     }
-    void fileProbeOfSpecialFiles() {
+    void fileProbeOfFilesNotRegular() {
         QFETCH(QString, kind);
         QFETCH(bool, expected);
         QTemporaryDir dir;
