@@ -15,3 +15,6 @@ public:
 private:
     QString description_;
 };
+
+// "Cannot <operation> "<path>": <the system's reason>", for a failed call that set errno.
+QString SystemFailureText(const char* operation, const QString& path, int errorNumber);

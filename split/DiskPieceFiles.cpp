@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <cerrno>
-#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -13,22 +12,6 @@
 #else
 #include <QFileInfo>
 #endif
-
-namespace {
-
-QString systemFailure(const char* operation, const QString& path, int error) {
-    return QStringLiteral("Cannot %1 \"%2\": %3")
-        .arg(QLatin1String(operation), path, QString::fromLocal8Bit(std::strerror(error)));
-}
-
-QString notRegularFailure(const QString& path, bool link) {
-    return link ? QStringLiteral("Cannot write \"%1\": it is a symbolic link, which a piece is "
-                                 "never written through.")
-                      .arg(path)
-                : QStringLiteral("Cannot write \"%1\": it is not a regular file.").arg(path);
-}
-
-} // namespace
 
 #ifdef Q_OS_UNIX
 
@@ -41,30 +24,30 @@ FileIdentity DiskPieceFiles::start(const QString& path, PieceCheck& check) {
     const bool created = descriptor >= 0;
     if (!created) {
         if (errno != EEXIST)
-            throw Failure(systemFailure("create", path, errno));
+            throw Failure(SystemFailureText("create", path, errno));
         struct stat status;
         if (::lstat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
-            throw Failure(notRegularFailure(path, S_ISLNK(status.st_mode)));
+            throw Failure(NotRegularPieceText(path, S_ISLNK(status.st_mode)));
         // The name can change between the look and the open: the open follows no link and waits
         // for no pipe, and what it opened is looked at again.
         descriptor =
             ::open(name.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (descriptor < 0)
-            throw Failure(errno == ELOOP ? notRegularFailure(path, true)
-                                         : systemFailure("open", path, errno));
+            throw Failure(errno == ELOOP ? NotRegularPieceText(path, true)
+                                         : SystemFailureText("open", path, errno));
     }
     file_.descriptor = descriptor;
     struct stat status;
     if (::fstat(descriptor, &status) != 0) {
         const int error = errno;
         abandon();
-        throw Failure(systemFailure("open", path, error));
+        throw Failure(SystemFailureText("open", path, error));
     }
     const FileIdentity identity{std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
     if (!created) {
         if (!S_ISREG(status.st_mode)) {
             abandon();
-            throw Failure(notRegularFailure(path, false));
+            throw Failure(NotRegularPieceText(path, false));
         }
         try {
             check.mayOverwrite(path, identity);
@@ -75,7 +58,7 @@ FileIdentity DiskPieceFiles::start(const QString& path, PieceCheck& check) {
         if (::ftruncate(descriptor, 0) != 0) {
             const int error = errno;
             abandon();
-            throw Failure(systemFailure("empty", path, error));
+            throw Failure(SystemFailureText("empty", path, error));
         }
     }
     return identity;
@@ -89,7 +72,7 @@ void DiskPieceFiles::write(const char* data, std::size_t size) {
         if (written <= 0) {
             const int error = written == 0 ? ENOSPC : errno;
             abandon();
-            throw Failure(systemFailure("write", path_, error));
+            throw Failure(SystemFailureText("write", path_, error));
         }
         data += written;
         size -= std::size_t(written);
@@ -102,7 +85,7 @@ void DiskPieceFiles::finish() {
     // Network file systems and quotas may report a lost write only here. The descriptor is gone
     // whatever close answers, so it is never closed twice.
     if (descriptor >= 0 && ::close(descriptor) != 0)
-        throw Failure(systemFailure("write", path_, errno));
+        throw Failure(SystemFailureText("write", path_, errno));
 }
 
 void DiskPieceFiles::abandon() noexcept {
@@ -118,7 +101,7 @@ FileIdentity DiskPieceFiles::start(const QString& path, PieceCheck& check) {
     path_ = path;
     const QFileInfo info(path);
     if (info.isSymLink() || (info.exists() && !info.isFile()))
-        throw Failure(notRegularFailure(path, info.isSymLink()));
+        throw Failure(NotRegularPieceText(path, info.isSymLink()));
     if (info.exists()) {
         if (const std::optional<FileIdentity> existing = IdentityOf(path))
             check.mayOverwrite(path, *existing);

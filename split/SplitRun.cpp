@@ -13,6 +13,7 @@
 #include <new>
 #include <optional>
 #include <string_view>
+#include <type_traits>
 
 namespace {
 
@@ -81,11 +82,7 @@ public:
         try {
             try {
                 std::optional<TextFileReader> reader;
-                try {
-                    reader.emplace(path_);
-                } catch (const Failure& failure) {
-                    throw FileFailure{132, failure.description()};
-                }
+                reading([&] { reader.emplace(path_); });
                 writer_.resume(reader->size() >= run_.writerThreadFrom_);
                 reader_ = &*reader;
                 claims_.beginInput(path_, reader->identity());
@@ -127,7 +124,7 @@ private:
                 tagsInPiece = x_ - copy.tagsLeft;
                 linesToClockCheck = copy.linesLeft;
             }
-            const auto step = nextStep(lines, line, isTagLine);
+            const auto step = reading([&] { return lines.next(line, isTagLine); });
             if (step == LineReader<Unit>::Step::Line ||
                 step == LineReader<Unit>::Step::LongLineStart) {
                 if (isTagLine) {
@@ -163,19 +160,10 @@ private:
         finishPiece(piece);
     }
 
-    template <typename Unit>
-    typename LineReader<Unit>::Step nextStep(LineReader<Unit>& lines, PaddedLine<Unit>& line,
-                                             bool& isTagLine) {
+    // Does what reads the input; a failure of it fails the file at [132].
+    template <typename Action> std::invoke_result_t<Action> reading(Action action) {
         try {
-            return lines.next(line, isTagLine);
-        } catch (const Failure& failure) {
-            throw FileFailure{132, failure.description()};
-        }
-    }
-
-    template <typename Action> void reading(Action action) {
-        try {
-            action();
+            return action();
         } catch (const Failure& failure) {
             throw FileFailure{132, failure.description()};
         }
@@ -253,6 +241,11 @@ private:
         return QStringLiteral("Not enough memory to split \"%1\".").arg(path_);
     }
 
+    FileFailure noOutputFolder() const {
+        return {148,
+                QStringLiteral("No output folder is chosen for the pieces of \"%1\".").arg(path_)};
+    }
+
     // Yields, reads the tag and starts the next piece. With a line in hand (the tag line that
     // opens this piece), answers whether the new tag judges it anew, which hands it out again.
     template <typename Unit>
@@ -289,9 +282,7 @@ private:
         if (run_.in_.saveToOutputFolder()) { // [140]
             const QString folder = run_.in_.outputFolderText();
             if (folder.isEmpty())
-                throw FileFailure{148, QStringLiteral("No output folder is chosen for the pieces "
-                                                      "of \"%1\".")
-                                           .arg(path_)};
+                throw noOutputFolder();
             stem = CollapseDoubledSeparators(folder + PathSeparator + base_); // [142]
         } else if (run_.in_.saveBesideInput()) {                              // [144]
             const QString folder = GetFolderPath(path_);
@@ -301,9 +292,7 @@ private:
                                            .arg(path_)};
             stem = CollapseDoubledSeparators(folder + PathSeparator + base_); // [146]
         } else {
-            throw FileFailure{148, QStringLiteral("No output folder is chosen for the pieces of "
-                                                  "\"%1\".")
-                                       .arg(path_)};
+            throw noOutputFolder();
         }
         return stem + QStringLiteral("_split") + QString::number(number) + QStringLiteral(".yml");
     }

@@ -20,11 +20,6 @@ namespace {
 
 constexpr char16_t ReplacementCharacter = 0xFFFD;
 
-QString systemFailure(const char* operation, const QString& path, int error) {
-    return QStringLiteral("Cannot %1 \"%2\": %3")
-        .arg(QLatin1String(operation), path, QString::fromLocal8Bit(std::strerror(error)));
-}
-
 QString notRegularFailure(const QString& path) {
     return QStringLiteral("Cannot read \"%1\": it is not a regular file.").arg(path);
 }
@@ -98,9 +93,9 @@ TextFileReader::TextFileReader(const QString& path) : path_(path) {
         throw Failure(notRegularFailure(path));
     file_.descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (file_.descriptor < 0)
-        throw Failure(systemFailure("open", path, errno));
+        throw Failure(SystemFailureText("open", path, errno));
     if (::fstat(file_.descriptor, &status) != 0)
-        throw Failure(systemFailure("open", path, errno));
+        throw Failure(SystemFailureText("open", path, errno));
     if (!S_ISREG(status.st_mode))
         throw Failure(notRegularFailure(path));
     identity_ = {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
@@ -130,13 +125,13 @@ std::size_t TextFileReader::readRaw(char* dest, std::size_t capacity) {
         got = ::read(file_.descriptor, dest, capacity);
     while (got < 0 && errno == EINTR);
     if (got < 0)
-        throw Failure(systemFailure("read", path_, errno));
+        throw Failure(SystemFailureText("read", path_, errno));
     return counted(got);
 }
 
 void TextFileReader::seek(std::int64_t position) {
     if (::lseek(file_.descriptor, off_t(position), SEEK_SET) < 0)
-        throw Failure(systemFailure("read", path_, errno));
+        throw Failure(SystemFailureText("read", path_, errno));
     movedTo(position);
 }
 
