@@ -1,99 +1,41 @@
 // velquist-split: the split run from the command line, for batch and headless use.
 
 #include "base/NameBytes.h"
+#include "base/PathSeparator.h"
+#include "base/SystemFiles.h"
 #include "split/PlannedPieceFiles.h"
 #include "split/SplitRun.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-
-#ifdef Q_OS_WIN
-#include <direct.h>
-#include <io.h>
-#define isatty _isatty
-#define fileno _fileno
-#define getcwd _getcwd
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
 enum ExitStatus { AllSplit = 0, SomeFailed = 1, Refused = 2 };
 
-// An argument's bytes as text. Bytes that are not UTF-8 become lone surrogates U+DC80 to U+DCFF,
-// which no UTF-8 text decodes to, so such an argument is told apart and never opens a look-alike.
-QString ArgumentText(const char* bytes) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    const auto available = qsizetype(std::strlen(bytes));
-    QString text;
-    for (qsizetype i = 0; i < available;) {
-        const qsizetype length = Utf8SequenceLength(b + i, available - i);
-        if (length == 0) {
-            text += QChar(char16_t(0xDC00 + b[i]));
-            ++i;
-            continue;
-        }
-        text += QString::fromUtf8(bytes + i, length);
-        i += length;
-    }
-    return text;
-}
-
-bool IsRawByte(const QString& text, qsizetype i) {
-    const char16_t c = text[i].unicode();
-    return c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate());
-}
-
-bool HoldsRawBytes(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (IsRawByte(text, i))
-            return true;
-    return false;
-}
-
-// The text as it can be shown on a terminal and read back: the bytes an argument held, and
-// control characters such as ESC or BEL, as \xHH.
-QString Printable(const QString& text) {
-    QByteArray bytes;
-    qsizetype textStart = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !IsRawByte(text, i))
-            continue;
-        bytes += QStringView(text).sliced(textStart, i - textStart).toUtf8();
-        if (i < text.size())
-            bytes += char(text[i].unicode() - 0xDC00);
-        textStart = i + 1;
-    }
-    return EscapedName(bytes);
-}
-
 void printError(const QString& text) {
-    std::fputs((QStringLiteral("velquist-split: ") + Printable(text) + u'\n').toUtf8().constData(),
-               stderr);
+    std::fputs(
+        (QStringLiteral("velquist-split: ") + PrintableText(text) + u'\n').toUtf8().constData(),
+        stderr);
 }
 
 // The full path of a FILE as given: a relative one behind the working folder, with ".." left for
 // the file system to follow (through links, as it does), never tidied away as text. Answers a
 // refusal instead when that cannot be done.
 QString FullPath(const QString& file, QString& refusal) {
-    if (file.isEmpty() || file.startsWith(u'/'))
+    if (file.isEmpty() || file.startsWith(PathSeparator))
         return file;
-    std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
-    if (!folder) {
+    std::error_code error;
+    QString path = WorkingFolder(error);
+    if (error) {
         refusal = QStringLiteral("Cannot split \"%1\": the working folder cannot be read to make "
                                  "it a full path (%2).")
-                      .arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+                      .arg(file, QString::fromLocal8Bit(error.message()));
         return file;
     }
-    QString path = ArgumentText(folder.get());
-    if (!path.endsWith(u'/'))
-        path += u'/';
+    if (!path.endsWith(PathSeparator))
+        path += PathSeparator;
     return path + file;
 }
 
@@ -140,8 +82,9 @@ public:
         if (!listPieces)
             return;
         clearProgressLine();
-        std::fputs((Printable(path) + u'\t' + QString::number(bytes) + u'\n').toUtf8().constData(),
-                   stdout);
+        std::fputs(
+            (PrintableText(path) + u'\t' + QString::number(bytes) + u'\n').toUtf8().constData(),
+            stdout);
     }
     bool yield() override { return true; }
     bool turnDue() override { return false; }
@@ -155,11 +98,11 @@ public:
 
 private:
     void showProgressLine() {
-        if (!isatty(fileno(stderr)) || progressText_ == SplitMessages::RestText)
+        if (!StandardErrorIsTerminal() || progressText_ == SplitMessages::RestText)
             return;
         std::fflush(stdout);
         std::fprintf(stderr, "\r\033[K%3d%% %s", percent_,
-                     Printable(progressText_).toUtf8().constData());
+                     PrintableText(progressText_).toUtf8().constData());
         std::fflush(stderr);
         progressShown_ = true;
     }
@@ -212,7 +155,7 @@ int main(int argc, char* argv[]) {
     // different file; the bytes are read here instead.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(ArgumentText(argv[i]));
+        arguments.append(TextKeepingBytes(QByteArray(argv[i])));
     if (!parser.parse(arguments)) {
         printError(parser.errorText() + QStringLiteral(" (see --help)"));
         return Refused;
@@ -227,7 +170,7 @@ int main(int argc, char* argv[]) {
         QString refusal;
         // Entries are full paths, so pieces written beside a file land in that file's folder.
         const QString path = FullPath(file, refusal);
-        if (refusal.isEmpty() && HoldsRawBytes(path))
+        if (refusal.isEmpty() && HoldsKeptBytes(path))
             refusal = QStringLiteral("Cannot split \"%1\": its name is not valid UTF-8, and a file "
                                      "is only ever opened by its exact name.")
                           .arg(path);
@@ -242,7 +185,7 @@ int main(int argc, char* argv[]) {
     commandLine.listPieces = parser.isSet(dryRunOption) || parser.isSet(verboseOption);
     for (const auto& [what, text] : {std::pair{"the folder", commandLine.outputFolder},
                                      std::pair{"the tag", commandLine.tag}}) {
-        if (HoldsRawBytes(text)) {
+        if (HoldsKeptBytes(text)) {
             printError(QStringLiteral("Cannot use %1 \"%2\": it is not valid UTF-8.")
                            .arg(QLatin1String(what), text));
             return Refused;

@@ -3,7 +3,8 @@
 #  - every C++ file is in the format of .clang-format;
 #  - no folder includes a folder above it. From the bottom up: base/ includes no other folder of
 #    the project; split/, settings/ and platform/ only base/; input/ anything but app/; cli/ only
-#    split/ and base/; app/ and the tests anything.
+#    split/ and base/; app/ and the tests anything;
+#  - only the file layer's seam (base/SystemFiles*.cpp) includes the system's own headers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -34,4 +35,11 @@ for folder in "${!allowed[@]}"; do
     fi
   done < <(git grep -E '^#include "[^"/]+/' -- "$folder/" || true)
 done
+# The program talks to the system through the seam alone; tests and benchmarks make pipes and
+# sockets of their own.
+while IFS= read -r line; do
+  echo "system header outside the file layer's seam: $line" >&2
+  status=1
+done < <(git grep -n -E '^#include <(unistd\.h|fcntl\.h|dirent\.h|sys/|windows\.h|io\.h|direct\.h)' \
+  -- base split settings platform input app cli ':!base/SystemFiles*.cpp' || true)
 exit $status

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "FileIdentity.h"
 #include "PieceFiles.h"
+#include "base/SystemFiles.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,27 +2,13 @@
 
 #include "base/Failure.h"
 
-#include <QFile>
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#else
-#include <QFileInfo>
-#endif
 
 namespace {
 
 constexpr char16_t ReplacementCharacter = 0xFFFD;
-
-QString notRegularFailure(const QString& path) {
-    return QStringLiteral("Cannot read \"%1\": it is not a regular file.").arg(path);
-}
 
 struct Mark {
     InputEncoding encoding;
@@ -80,26 +66,19 @@ TextFormat FormatFor(InputEncoding encoding) {
                : TextFormat::Unicode;
 }
 
-#ifdef Q_OS_UNIX
-
 TextFileReader::TextFileReader(const QString& path) : path_(path) {
     if (path.isEmpty())
         throw Failure(QStringLiteral("Cannot open \"\": no file name was given"));
-    const QByteArray name = QFile::encodeName(path);
-    // A pipe would make open() wait for a writer and a device never ends: look before opening,
-    // open without waiting, and look again at what was opened in case the name changed between.
-    struct stat status;
-    if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
-        throw Failure(notRegularFailure(path));
-    file_.descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file_.descriptor < 0)
-        throw Failure(SystemFailureText("open", path, errno));
-    if (::fstat(file_.descriptor, &status) != 0)
-        throw Failure(SystemFailureText("open", path, errno));
-    if (!S_ISREG(status.st_mode))
-        throw Failure(notRegularFailure(path));
-    identity_ = {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
-    size_ = status.st_size;
+    std::error_code error;
+    file_ = SystemFile::openForReading(path, error);
+    if (error)
+        throw Failure(
+            SystemFailureText(error == FileRefusal::NotRegularFile ? "read" : "open", path, error));
+    identity_ = file_.identity(error);
+    if (!error)
+        size_ = file_.size(error);
+    if (error)
+        throw Failure(SystemFailureText("open", path, error));
 
     unsigned char first[4] = {0, 0, 0, 0};
     std::size_t got = 0;
@@ -114,65 +93,22 @@ TextFileReader::TextFileReader(const QString& path) : path_(path) {
     seek(mark.length);
 }
 
-TextFileReader::~TextFileReader() {
-    if (file_.descriptor >= 0)
-        ::close(file_.descriptor);
-}
-
-std::size_t TextFileReader::readRaw(char* dest, std::size_t capacity) {
-    ssize_t got;
-    do
-        got = ::read(file_.descriptor, dest, capacity);
-    while (got < 0 && errno == EINTR);
-    if (got < 0)
-        throw Failure(SystemFailureText("read", path_, errno));
-    return counted(got);
-}
-
-void TextFileReader::seek(std::int64_t position) {
-    if (::lseek(file_.descriptor, off_t(position), SEEK_SET) < 0)
-        throw Failure(SystemFailureText("read", path_, errno));
-    movedTo(position);
-}
-
-#else
-
-TextFileReader::TextFileReader(const QString& path) : path_(path) {
-    if (path.isEmpty())
-        throw Failure(QStringLiteral("Cannot open \"\": no file name was given"));
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        throw Failure(notRegularFailure(path));
-    file_.file.setFileName(path);
-    if (!file_.file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(path, file_.file.errorString()));
-    identity_ = IdentityOf(path).value_or(FileIdentity{});
-    size_ = file_.file.size();
-    unsigned char first[4] = {0, 0, 0, 0};
-    const std::size_t got = readRaw(reinterpret_cast<char*>(first), sizeof first);
-    const Mark mark = markOf(first, got);
-    encoding_ = mark.encoding;
-    seek(mark.length);
-}
-
 TextFileReader::~TextFileReader() = default;
 
 std::size_t TextFileReader::readRaw(char* dest, std::size_t capacity) {
-    const qint64 got = file_.file.read(dest, qint64(capacity));
-    if (got < 0)
-        throw Failure(
-            QStringLiteral("Cannot read \"%1\": %2").arg(path_, file_.file.errorString()));
-    return counted(got);
+    std::error_code error;
+    const std::size_t got = file_.read(dest, capacity, error);
+    if (error)
+        throw Failure(SystemFailureText("read", path_, error));
+    return counted(std::int64_t(got));
 }
 
 void TextFileReader::seek(std::int64_t position) {
-    if (!file_.file.seek(position))
-        throw Failure(
-            QStringLiteral("Cannot read \"%1\": %2").arg(path_, file_.file.errorString()));
+    std::error_code error;
+    if (!file_.seek(position, error))
+        throw Failure(SystemFailureText("read", path_, error));
     movedTo(position);
 }
-
-#endif
 
 std::size_t TextFileReader::counted(std::int64_t got) {
     // A file read to its end before the size it had when opened was cut short under the run.

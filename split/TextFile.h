@@ -1,8 +1,7 @@
 #pragma once
 
-#include "FileIdentity.h"
 #include "PieceWriter.h"
-#include "SystemFile.h"
+#include "base/SystemFiles.h"
 
 #include <QString>
 #include <algorithm>
