@@ -65,7 +65,7 @@ void Form1::showMessage(const QString& text) {
 
 void Form1::reportError(const StepError& error) {
     Dialogs::errorReport(this,
-                         {error.description, Form1Location("PushButton10_Click"), error.line});
+                         {error.description, Form1Location("PushButton10_Click"), error.step});
 }
 
 bool Form1::yield() {

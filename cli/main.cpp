@@ -3,8 +3,8 @@
 #include "base/NameBytes.h"
 #include "base/PathSeparator.h"
 #include "base/SystemFiles.h"
-#include "split/PlannedPieceFiles.h"
 #include "split/SplitRun.h"
+#include "split/write/PlannedPieceFiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

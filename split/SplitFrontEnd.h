@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SplitSteps.h"
+
 #include <QString>
 #include <cstdint>
 
@@ -23,13 +25,6 @@ public:
     virtual QString xText() const = 0;
     virtual bool saveToOutputFolder() const = 0;
     virtual bool saveBesideInput() const = 0;
-};
-
-// A failure of a split run: what failed (naming the file and the reason) and the numbered step it
-// happened at. The front end decides how to show it; the window names its own procedure.
-struct StepError {
-    QString description;
-    int line = 0; // the step: 116, 120, 132, 148, 158
 };
 
 // How a split run shows what it does.

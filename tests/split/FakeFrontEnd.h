@@ -64,7 +64,7 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
         // The failure ended the file before the yields that the run had asked about.
         answers_.clear();
         errors.push_back(error);
-        calls.append(QStringLiteral("error [%1] %2").arg(error.line).arg(error.description));
+        calls.append(QStringLiteral("error [%1] %2").arg(error.step).arg(error.description));
     }
     void pieceFinished(const QString& path, std::int64_t bytes) override {
         finishedPieces.append(path + " " + QString::number(bytes));

@@ -62,10 +62,10 @@ using Pieces = QList<QByteArray>;
 // The description of the run's only report when it was made at `line`; otherwise what was
 // reported instead.
 QString onlyReport(const FakeFrontEnd& front, int line) {
-    if (front.errors.size() != 1 || front.errors[0].line != line) {
+    if (front.errors.size() != 1 || front.errors[0].step != line) {
         QString reports = QStringLiteral("%1 reports:").arg(front.errors.size());
         for (const StepError& error : front.errors)
-            reports += QStringLiteral(" [%1] %2").arg(error.line).arg(error.description);
+            reports += QStringLiteral(" [%1] %2").arg(error.step).arg(error.description);
         return reports;
     }
     return front.errors[0].description;
@@ -346,7 +346,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(front.messages.isEmpty());
             QCOMPARE(front.errors.size(), std::size_t(1));
-            QCOMPARE(front.errors[0].line, 116);
+            QCOMPARE(front.errors[0].step, 116);
             QVERIFY2(front.errors[0].description.startsWith(error),
                      qPrintable(front.errors[0].description));
         }
@@ -437,7 +437,7 @@ private Q_SLOTS:
         SplitRun run(front, front);
         QCOMPARE(run.run(), SplitOutcome::Finished);
         QCOMPARE(front.errors.size(), std::size_t(1));
-        QCOMPARE(front.errors[0].line, 132);
+        QCOMPARE(front.errors[0].step, 132);
         QVERIFY(front.errors[0].description.contains(in("gone.yml")));
         QVERIFY(front.errors[0].description.contains("No such file"));
         QVERIFY(!QFile::exists(in("gone_split1.yml")));
@@ -486,7 +486,7 @@ private Q_SLOTS:
         run.setPieceFiles(failing);
         QCOMPARE(run.run(), SplitOutcome::Finished);
         QCOMPARE(front.errors.size(), std::size_t(1));
-        QCOMPARE(front.errors[0].line, line);
+        QCOMPARE(front.errors[0].step, line);
         QVERIFY2(front.errors[0].description.contains(first),
                  qPrintable(front.errors[0].description));
         QVERIFY(!QFile::exists(root.path() + "/w_split2.yml"));
@@ -766,7 +766,7 @@ private Q_SLOTS:
                  (Pieces{piece({"firstName: a1"}), piece({"firstName: a2"})}));
         QCOMPARE(front.errors.size(), std::size_t(1));
         const StepError& clash = front.errors[0];
-        QCOMPARE(clash.line, 148);
+        QCOMPARE(clash.step, 148);
         QVERIFY2(clash.description.contains(root.path() + "/A/config.yml") &&
                      clash.description.contains(root.path() + "/B/config.yml") &&
                      clash.description.contains("folder of the original file"),

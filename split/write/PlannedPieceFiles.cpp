@@ -1,7 +1,7 @@
 #include "PlannedPieceFiles.h"
 
-#include "Paths.h"
 #include "base/Failure.h"
+#include "split/Paths.h"
 
 FileIdentity PlannedPieceFiles::start(const QString& path, PieceCheck& check) {
     if (const auto known = planned_.constFind(path); known != planned_.cend()) {

@@ -1,4 +1,4 @@
-#include "TextFile.h"
+#include "TextFileReader.h"
 
 #include "base/Failure.h"
 
@@ -193,71 +193,3 @@ std::int64_t TextFileReader::bytesOf(const char16_t* text, std::size_t units) co
         pairs += text[i] >= 0xD800 && text[i] <= 0xDBFF;
     return std::int64_t(units - pairs) * 4;
 }
-
-template <typename Unit>
-TextFileWriter<Unit>::TextFileWriter(PieceWriter& writer)
-    : writer_(writer), buffer_(reinterpret_cast<Unit*>(writer.block())) {}
-
-template <typename Unit> TextFileWriter<Unit>::~TextFileWriter() {
-    if (open_ && !writer_.stopped()) {
-        flush();
-        writer_.abandon();
-        // Another failure is being handled; that one gets reported.
-        writer_.settleQuietly();
-    }
-    writer_.retire(reinterpret_cast<char*>(buffer_));
-}
-
-template <typename Unit> void TextFileWriter<Unit>::start(const QString& path, PieceCheck& check) {
-    if (open_)
-        finish();
-    written_ = 0;
-    writer_.start(path, check);
-    open_ = true;
-    if constexpr (std::is_same_v<Unit, char16_t>)
-        append(u"\uFEFF");
-}
-
-template <typename Unit> void TextFileWriter<Unit>::finish() {
-    if (!open_)
-        return;
-    flush();
-    open_ = false;
-    writer_.finish();
-}
-
-template <typename Unit> void TextFileWriter<Unit>::appendLarge(std::basic_string_view<Unit> text) {
-    while (!text.empty()) {
-        if (used_ == Capacity)
-            nextBlock();
-        const std::size_t part = std::min(text.size(), Capacity - used_);
-        std::copy_n(text.data(), part, buffer_ + used_);
-        used_ += part;
-        text.remove_prefix(part);
-    }
-}
-
-template <typename Unit> void TextFileWriter<Unit>::flush() {
-    if (used_ == handed_)
-        return;
-    if constexpr (std::is_same_v<Unit, char16_t> && std::endian::native == std::endian::big) {
-        // Pieces are little-endian whatever the machine.
-        for (std::size_t i = handed_; i < used_; ++i)
-            buffer_[i] = char16_t((buffer_[i] << 8) | (buffer_[i] >> 8));
-    }
-    const std::size_t size = (used_ - handed_) * sizeof(Unit);
-    written_ += std::int64_t(size);
-    writer_.write(reinterpret_cast<const char*>(buffer_ + handed_), size);
-    handed_ = used_;
-}
-
-template <typename Unit> void TextFileWriter<Unit>::nextBlock() {
-    flush();
-    writer_.retire(reinterpret_cast<char*>(buffer_));
-    buffer_ = reinterpret_cast<Unit*>(writer_.block());
-    used_ = 0;
-    handed_ = 0;
-}
-
-template class TextFileWriter<char>;
-template class TextFileWriter<char16_t>;

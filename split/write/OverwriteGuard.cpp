@@ -1,11 +1,15 @@
-#include "PieceClaims.h"
+#include "OverwriteGuard.h"
 
-#include "SplitFrontEnd.h"
+#include "PieceWriter.h"
+#include "base/Expect.h"
 #include "base/Failure.h"
+#include "split/SplitFrontEnd.h"
 
-void PieceClaims::readInputs() {
+void OverwriteGuard::readInputs() {
     if (inputsRead_)
         return;
+    // A check in the writer's hands would read what is replaced here.
+    VELQUIST_EXPECT(writer_.drained());
     besideInput_ = inputs_.saveBesideInput();
     QStringList texts;
     const int count = inputs_.entryCount();
@@ -21,15 +25,16 @@ void PieceClaims::readInputs() {
     inputsRead_ = true;
 }
 
-void PieceClaims::beginInput(const QString& path, const FileIdentity& identity) {
+void OverwriteGuard::beginInput(const QString& path, const FileIdentity& identity) {
+    VELQUIST_EXPECT(writer_.drained());
     splitInputs_.push_back({path, identity});
 }
 
-void PieceClaims::started(const FileIdentity& piece) {
+void OverwriteGuard::started(const FileIdentity& piece) {
     written_[piece] = splitInputs_.size() - 1;
 }
 
-void PieceClaims::mayOverwrite(const QString& piece, const FileIdentity& existing) {
+void OverwriteGuard::mayOverwrite(const QString& piece, const FileIdentity& existing) {
     const Input& current = splitInputs_.back();
     if (existing == current.identity)
         throw Failure(
@@ -53,7 +58,7 @@ void PieceClaims::mayOverwrite(const QString& piece, const FileIdentity& existin
                           .arg(piece));
 }
 
-const std::unordered_set<FileIdentity>& PieceClaims::listedFiles() {
+const std::unordered_set<FileIdentity>& OverwriteGuard::listedFiles() {
     if (!listKnown_) {
         listed_.clear();
         for (const QString& text : listedTexts_)
