@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <limits>
+#include <stdexcept>
 #include <unistd.h>
 
 namespace {
@@ -571,6 +572,26 @@ private Q_SLOTS:
         QVERIFY(!front.busy.empty());
         QCOMPARE(front.busy.back(), false);
         QVERIFY(!run.isSplitting());
+    }
+
+    // A failure that no step reports (here the front end's own, thrown out of a turn in the middle
+    // of a file) still leaves the run idle: a new run can start, and the busy pointer it set is
+    // gone.
+    void anEscapingFailureLeavesTheRunIdle() {
+        QVERIFY(writeFile(in("e1.yml"), "firstName: a\nfirstName: b\n"));
+        FakeFrontEnd front;
+        front.entries = {in("e1.yml")};
+        front.onYield = [&]() -> bool {
+            if (front.yields == 2)
+                throw std::runtime_error("the front end failed");
+            return true;
+        };
+        SplitRun run(front, front);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, run.run());
+        QVERIFY(!run.isSplitting());
+        QCOMPARE(front.busy, (std::vector<bool>{true, false}));
+        front.onYield = nullptr;
+        QCOMPARE(run.run(), SplitOutcome::Finished);
     }
 
     // Entries removed while the run yields: an entry that is still there is split as it reads
