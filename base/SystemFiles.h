@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <system_error>
 #include <type_traits>
 
@@ -44,6 +45,17 @@ template <> struct std::hash<FileIdentity> {
     }
 };
 
+// A path in the system's own form, as the system calls take it: bytes on POSIX systems, UTF-16 on
+// Windows. Many pieces share a folder and a name stem, so their names are made once in this form
+// and then only extended by a number, instead of being converted from text for every piece.
+#ifdef _WIN32
+using NativeChar = wchar_t;
+#else
+using NativeChar = char;
+#endif
+using NativePath = std::basic_string<NativeChar>;
+NativePath ToNativePath(const QString& path);
+
 // An open file, closed when the object goes.
 class SystemFile {
 public:
@@ -59,10 +71,12 @@ public:
     // Creates a new, empty file for writing. Fails with std::errc::file_exists when anything
     // stands at the name, a dangling link included.
     static SystemFile createNew(const QString& path, std::error_code& error);
+    static SystemFile createNew(const NativeChar* path, std::error_code& error);
     // Opens the file that stands at the name for writing, without following a link and without
     // waiting: FileRefusal::Link for a link, FileRefusal::NotRegularFile for anything but a
     // regular file. Nothing is emptied yet (see truncate()).
     static SystemFile openExistingForWriting(const QString& path, std::error_code& error);
+    static SystemFile openExistingForWriting(const NativeChar* path, std::error_code& error);
 
     bool isOpen() const { return handle_ != Closed; }
     FileIdentity identity(std::error_code& error) const;

@@ -31,12 +31,16 @@ FileIdentity IdentityFrom(const struct stat& status) {
 }
 
 // Opens with the flags given, retrying an open that a signal broke off.
-int OpenName(const QByteArray& name, int flags, mode_t mode = 0) {
+int OpenName(const char* name, int flags, mode_t mode = 0) {
     int descriptor;
     do
-        descriptor = ::open(name.constData(), flags | O_CLOEXEC, mode);
+        descriptor = ::open(name, flags | O_CLOEXEC, mode);
     while (descriptor < 0 && errno == EINTR);
     return descriptor;
+}
+
+int OpenName(const QByteArray& name, int flags, mode_t mode = 0) {
+    return OpenName(name.constData(), flags, mode);
 }
 
 } // namespace
@@ -77,8 +81,17 @@ SystemFile SystemFile::openForReading(const QString& path, std::error_code& erro
     return file;
 }
 
+NativePath ToNativePath(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    return NativePath(name.constData(), std::size_t(name.size()));
+}
+
 SystemFile SystemFile::createNew(const QString& path, std::error_code& error) {
-    SystemFile file(OpenName(QFile::encodeName(path), O_WRONLY | O_CREAT | O_EXCL, 0666));
+    return createNew(QFile::encodeName(path).constData(), error);
+}
+
+SystemFile SystemFile::createNew(const char* path, std::error_code& error) {
+    SystemFile file(OpenName(path, O_WRONLY | O_CREAT | O_EXCL, 0666));
     if (file.isOpen())
         error.clear();
     else
@@ -87,9 +100,12 @@ SystemFile SystemFile::createNew(const QString& path, std::error_code& error) {
 }
 
 SystemFile SystemFile::openExistingForWriting(const QString& path, std::error_code& error) {
-    const QByteArray name = QFile::encodeName(path);
+    return openExistingForWriting(QFile::encodeName(path).constData(), error);
+}
+
+SystemFile SystemFile::openExistingForWriting(const char* name, std::error_code& error) {
     struct stat status;
-    if (::lstat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    if (::lstat(name, &status) == 0 && !S_ISREG(status.st_mode)) {
         error = S_ISLNK(status.st_mode) ? FileRefusal::Link : FileRefusal::NotRegularFile;
         return {};
     }
