@@ -3,8 +3,8 @@
 #include "Paths.h"
 #include "SplitFrontEnd.h"
 #include "base/Failure.h"
-#include "split/read/LineReader.h"
 #include "split/read/TextFileReader.h"
+#include "split/read/TextScanner.h"
 #include "split/write/OverwriteGuard.h"
 #include "split/write/PieceBuffer.h"
 #include "split/write/PieceWriter.h"
@@ -17,46 +17,13 @@
 
 namespace {
 
-// Inside a long piece the cutter lets its front end handle events at least this often.
-constexpr auto YieldInterval = std::chrono::milliseconds(50);
-// The cutter looks at the clock after this many lines, or sooner after this many bytes read, so
-// that long lines cannot keep it from looking.
-constexpr int LinesPerClockCheck = 1024;
-constexpr std::int64_t BytesPerClockCheck = std::int64_t(1) << 20;
+// Inside a long piece the cutter lets its front end handle events at least this often, so that a
+// window gets a turn of its event loop within a frame or two.
+constexpr auto YieldInterval = std::chrono::milliseconds(30);
 
 template <typename Unit> struct Texts;
-template <> struct Texts<char> {
-    static constexpr std::string_view separator = "---";
-    static constexpr std::string_view header = "---\r\n";
-    static constexpr std::string_view lineBreak = "\r\n";
-};
-template <> struct Texts<char16_t> {
-    static constexpr std::u16string_view separator = u"---";
-    static constexpr std::u16string_view header = u"---\r\n";
-    static constexpr std::u16string_view lineBreak = u"\r\n";
-};
-
-// The lines that need nothing but a copy to the piece in work, taken while the line reader walks
-// its buffer. The cutter's loop is left the tag line that opens the next piece, the line after
-// which it looks at the clock, and a line that the piece's buffer has no room for.
-template <typename Unit> struct PieceCopy {
-    Unit* at;
-    Unit* end;
-    std::int64_t tagsLeft; // tag lines the piece still takes
-    int linesLeft;         // lines to the next look at the clock
-
-    bool take(const PaddedLine<Unit>& line, bool isTagLine) {
-        const std::basic_string_view<Unit> text = line.text();
-        if ((isTagLine && tagsLeft == 0) || linesLeft == 1 ||
-            text.size() + 2 > std::size_t(end - at))
-            return false;
-        --linesLeft;
-        tagsLeft -= isTagLine;
-        if (text != Texts<Unit>::separator)
-            at = PieceBuffer<Unit>::putLine(at, line);
-        return true;
-    }
-};
+template <> struct Texts<char> { static constexpr std::string_view header = "---\r\n"; };
+template <> struct Texts<char16_t> { static constexpr std::u16string_view header = u"---\r\n"; };
 
 } // namespace
 
@@ -79,74 +46,51 @@ void FileCutter::cut() {
             reader_ = &*reader;
             context_.guard.beginInput(path_, reader->identity());
             if (reader->format() == TextFormat::Unicode)
-                cutLines<char16_t>();
+                cutText<char16_t>();
             else
-                cutLines<char>();
+                cutText<char>();
         } catch (const std::bad_alloc&) {
             throw StepError{step_, OutOfMemoryText(path_)};
         }
         catchUp(true);
     } catch (const StepError&) {
-        // A piece command given before this failure failed before it: that one ended the file.
+        // A step given before this failure failed before it: that one ended the file.
         catchUp(true);
         throw;
     }
 }
 
-template <typename Unit> void FileCutter::cutLines() {
-    const int x = context_.x;
-    LineReader<Unit> lines(*reader_, context_.inputs.tagText());
+template <typename Unit> void FileCutter::cutText() {
+    using Step = typename TextScanner<Unit>::Step;
+    TextScanner<Unit> text(*reader_, context_.inputs.tagText(), context_.x);
     PieceBuffer<Unit> piece(context_.writer);
     std::int64_t pieceNumber = 1;
-    std::int64_t tagsInPiece = 0;
     lastYield_ = context_.now();
-    startPiece(piece, lines, pieceNumber, false);
+    startPiece(piece, text, pieceNumber, false);
 
-    PaddedLine<Unit> line;
-    bool isTagLine = false;
-    int linesToClockCheck = LinesPerClockCheck;
-    std::int64_t clockCheckAt = reader_->bytesHandled() + BytesPerClockCheck;
+    TextRun<Unit> run;
     for (;;) {
-        if (reader_->bytesHandled() < clockCheckAt) {
-            PieceCopy<Unit> copy{piece.room(), piece.roomEnd(), x - tagsInPiece, linesToClockCheck};
-            lines.offerLines(copy);
-            piece.filledTo(copy.at);
-            tagsInPiece = x - copy.tagsLeft;
-            linesToClockCheck = copy.linesLeft;
-        }
-        const auto step = reading([&] { return lines.next(line, isTagLine); });
-        if (step == LineReader<Unit>::Step::Line || step == LineReader<Unit>::Step::LongLineStart) {
-            if (isTagLine) {
-                if (tagsInPiece == x) {
-                    // This tag line opens the next piece, where it is judged again with the tag
-                    // read after the yield.
-                    finishPiece(piece);
-                    ++pieceNumber;
-                    tagsInPiece = 0;
-                    if (startPiece(piece, lines, pieceNumber, true))
-                        continue;
-                }
-                ++tagsInPiece;
-            }
-            if (step == LineReader<Unit>::Step::Line && line.text() != Texts<Unit>::separator)
-                piece.appendLine(line);
-        } else if (step == LineReader<Unit>::Step::LongLinePart) {
-            piece.append(line.text());
-        } else if (step == LineReader<Unit>::Step::LongLineEnd) {
-            piece.append(Texts<Unit>::lineBreak);
-        } else if (step == LineReader<Unit>::Step::End) {
+        switch (reading([&] { return text.next(run); })) {
+        case Step::Text:
+            piece.appendRun(run);
             break;
-        }
-        if (--linesToClockCheck == 0 || reader_->bytesHandled() >= clockCheckAt) {
-            linesToClockCheck = LinesPerClockCheck;
-            clockCheckAt = reader_->bytesHandled() + BytesPerClockCheck;
+        case Step::Cut:
+            // The tag line in hand opens the next piece, where it is judged again with the tag
+            // read after the yield.
+            finishPiece(piece);
+            startPiece(piece, text, ++pieceNumber, true);
+            break;
+        case Step::Span:
             if (context_.now() - lastYield_ >= YieldInterval) {
                 yield();
-                reading([&] { lines.setTag(context_.inputs.tagText()); });
+                reading([&] { text.setTag(context_.inputs.tagText()); });
             }
+            break;
+        case Step::End:
+            finishPiece(piece);
+            return;
         }
     }
-    finishPiece(piece);
 }
 
 // Does what reads the input; a failure of it fails the file at the reading step.
@@ -158,15 +102,17 @@ template <typename Action> auto FileCutter::reading(Action action) -> decltype(a
     }
 }
 
-// Shows what the piece writer has caught up with, after waiting for it all unless the cutter runs
-// ahead. Where the writer has a thread, the cutter waits for it only at the end of the file and
-// before a yield at which the front end's event loop takes a turn: that turn sees the pieces on
-// disk up to there, and what the user changes in it holds from there on, as if the cutter had
-// waited all along. A piece command that failed fails the file, at the step it failed at.
-void FileCutter::catchUp(bool wait) {
+// Shows what the piece writer has caught up with. At a turn of the front end's event loop the
+// cutter waits for everything it gave, so that the turn sees the pieces on disk up to there and
+// what the user changes in it holds from there on, as if the cutter had waited all along;
+// otherwise it waits for nothing where the writer has a thread, and carries out what it gave
+// where it has none. A step that failed fails the file, at the step it failed at.
+void FileCutter::catchUp(bool turn) {
     PieceWriter& writer = context_.writer;
-    if (wait)
+    if (turn)
         writer.wait();
+    else
+        writer.carryOutGiven();
     const std::optional<StepError> failure = writer.failure();
     if (failure)
         writer.wait();
@@ -178,73 +124,85 @@ void FileCutter::catchUp(bool wait) {
     }
 }
 
-// Yields, reads the tag and starts the next piece. With a line in hand (the tag line that opens
-// this piece), answers whether the new tag judges it anew, which hands it out again.
+// Yields, reads the tag and starts the next piece: a piece that a tag line opens, or the first.
 template <typename Unit>
-bool FileCutter::startPiece(PieceBuffer<Unit>& piece, LineReader<Unit>& lines, std::int64_t number,
-                            bool lineInHand) {
+void FileCutter::startPiece(PieceBuffer<Unit>& piece, TextScanner<Unit>& text, std::int64_t number,
+                            bool opensWithTagLine) {
     step_ = SplitStep::StartPiece;
     yield(); // [138]
     const QString tag = context_.inputs.tagText();
-    bool judgeAgain = false;
     reading([&] {
-        if (lineInHand)
-            judgeAgain = lines.setTagAndJudgeAgain(tag);
+        if (opensWithTagLine)
+            text.openPiece(tag);
         else
-            lines.setTag(tag);
+            text.setTag(tag);
     });
-    const QString out = pieceFileName(number); // [140]-[146]
+    const PieceName name(pieceStem(), number); // [140]-[146]
     if (context_.guard.inputsUnread()) {
         // The checks of earlier pieces are done before the guard reads the front end anew.
         context_.writer.wait();
         context_.guard.readInputs();
     }
-    piece.start(out, context_.guard); // [148]
+    piece.start(name, context_.guard); // [148]
     piece.append(Texts<Unit>::header);
-    pieceName_ = out;
+    pieceName_ = name;
     step_ = SplitStep::WritePiece;
-    return judgeAgain;
 }
 
 template <typename Unit> void FileCutter::finishPiece(PieceBuffer<Unit>& piece) {
     piece.finish();
-    replay_.pieceFinished(pieceName_, piece.pieceBytes(), context_.writer.given());
-    catchUp(!context_.writer.onOwnThread());
+    replay_.pieceFinished(pieceName_.stem().text, pieceName_.number(), piece.pieceBytes(),
+                          context_.writer.given());
+    catchUp(false);
 }
 
-// The piece's full name. A folder text that is empty names no folder (never the root).
-QString FileCutter::pieceFileName(std::int64_t number) const {
+// The stem of the piece's name, made again only when the output choice or folder changed. A
+// folder text that is empty names no folder (never the root).
+const PieceStem& FileCutter::pieceStem() {
     const SplitInputs& inputs = context_.inputs;
-    QString stem;
+    QString folder;
+    bool inFolder = false;
     if (inputs.saveToOutputFolder()) { // [140]
-        const QString folder = inputs.outputFolderText();
+        folder = inputs.outputFolderText();
         if (folder.isEmpty())
             throw StepError{SplitStep::StartPiece, NoOutputFolderText(path_)};
-        stem = CollapseDoubledSeparators(folder + PathSeparator + base_); // [142]
-    } else if (inputs.saveBesideInput()) {                                // [144]
-        const QString folder = GetFolderPath(path_);
+        inFolder = true;
+    } else if (inputs.saveBesideInput()) { // [144]
+        if (stem_ != nullptr && !stemInFolder_)
+            return *stem_;
+        folder = GetFolderPath(path_);
         if (folder.isEmpty())
             throw StepError{SplitStep::StartPiece,
                             QStringLiteral("Cannot write the pieces of \"%1\" beside it: its "
                                            "folder is not known.")
                                 .arg(path_)};
-        stem = CollapseDoubledSeparators(folder + PathSeparator + base_); // [146]
     } else {
         throw StepError{SplitStep::StartPiece, NoOutputFolderText(path_)};
     }
-    return stem + QStringLiteral("_split") + QString::number(number) + QStringLiteral(".yml");
+    if (stem_ == nullptr || stemInFolder_ != inFolder || (inFolder && folder != stemFolder_)) {
+        // [142], [146]
+        stem_ = &context_.writer.stem(CollapseDoubledSeparators(folder + PathSeparator + base_) +
+                                      QStringLiteral("_split"));
+        stemInFolder_ = inFolder;
+        stemFolder_ = folder;
+    }
+    return *stem_;
 }
 
 void FileCutter::yield() {
     PieceWriter& writer = context_.writer;
-    replay_.showPercent(
-        ProgressPercent(k_, context_.entryCount, reader_->position(), reader_->size()),
-        writer.given());
+    // The front end shows only progress that grows, so a share that did not is not kept.
+    const int percent =
+        ProgressPercent(k_, context_.entryCount, reader_->position(), reader_->size());
+    if (percent > lastPercent_) {
+        replay_.showPercent(percent, writer.given());
+        lastPercent_ = percent;
+    }
     const bool turn = context_.reporter.turnDue();
     if (turn)
         replay_.takeTurn(writer.given());
     else
         replay_.yieldBetweenTurns(writer.given());
-    catchUp(turn || !writer.onOwnThread());
+    catchUp(turn);
     lastYield_ = context_.now();
 }

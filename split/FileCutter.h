@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FrontEndReplay.h"
+#include "split/write/PieceFiles.h"
 
 #include <QString>
 #include <chrono>
@@ -11,7 +12,7 @@ class PieceWriter;
 class SplitInputs;
 class SplitReporter;
 class TextFileReader;
-template <typename Unit> class LineReader;
+template <typename Unit> class TextScanner;
 template <typename Unit> class PieceBuffer;
 
 using SplitClock = std::chrono::steady_clock;
@@ -38,8 +39,9 @@ struct CutContext {
 // The front end went away while a file was cut.
 struct RunAbandoned {};
 
-// Cuts one listed file into its pieces: reads it line by line, opens a piece at every x-th tag
-// line, and yields to the front end once a piece and at least every 50 ms in a long one.
+// Cuts one listed file into its pieces: takes its text in runs, opens a piece at every x-th tag
+// line, and yields to the front end once a piece and, in a long one, whenever a span of the file
+// has been read and a yield is due by the clock.
 class FileCutter {
 public:
     // The k-th listed file, at `path`.
@@ -50,15 +52,15 @@ public:
     void cut();
 
 private:
-    template <typename Unit> void cutLines();
+    template <typename Unit> void cutText();
     template <typename Action> auto reading(Action action) -> decltype(action());
     template <typename Unit>
-    bool startPiece(PieceBuffer<Unit>& piece, LineReader<Unit>& lines, std::int64_t number,
-                    bool lineInHand);
+    void startPiece(PieceBuffer<Unit>& piece, TextScanner<Unit>& text, std::int64_t number,
+                    bool opensWithTagLine);
     template <typename Unit> void finishPiece(PieceBuffer<Unit>& piece);
-    QString pieceFileName(std::int64_t number) const;
+    const PieceStem& pieceStem();
     void yield();
-    void catchUp(bool wait);
+    void catchUp(bool turn);
 
     const CutContext& context_;
     const QString& path_;
@@ -67,6 +69,11 @@ private:
     FrontEndReplay replay_;
     TextFileReader* reader_ = nullptr;
     SplitClock::time_point lastYield_;
-    QString pieceName_;
+    int lastPercent_ = -1;
+    // The stem made for the output choice and folder read last, which most pieces share.
+    const PieceStem* stem_ = nullptr;
+    bool stemInFolder_ = false;
+    QString stemFolder_;
+    PieceName pieceName_;
     int step_; // where a failure of memory is reported
 };

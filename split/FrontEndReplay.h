@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,44 +21,55 @@ protected:
 
 // Keeps the front end's view of a run in the order of a run that writes every piece the moment it
 // cuts it, while the piece writer's thread writes behind the run. Each call is kept with the
-// number of writer commands given before it, and made once the writer has carried out that many:
+// number of writer steps given before it, and made once the writer has carried out that many:
 // so the front end never sees a piece as finished before it is on disk, a turn of its event loop
-// sees the pieces on disk up to there, and nothing after a command that failed is ever shown.
+// sees the pieces on disk up to there, and nothing after a step that failed is ever shown.
 class FrontEndReplay {
 public:
     explicit FrontEndReplay(FrontEndCalls& frontEnd) : frontEnd_(frontEnd) {}
 
     void showPercent(int percent, std::uint64_t after) {
-        keep({Kind::Percent, after, percent, QString(), 0});
+        keep({Kind::Percent, percent, after, QString(), -1, 0});
     }
-    void takeTurn(std::uint64_t after) { keep({Kind::Turn, after, 0, QString(), 0}); }
+    void takeTurn(std::uint64_t after) { keep({Kind::Turn, 0, after, QString(), -1, 0}); }
     void yieldBetweenTurns(std::uint64_t after) {
-        keep({Kind::BetweenTurns, after, 0, QString(), 0});
+        keep({Kind::BetweenTurns, 0, after, QString(), -1, 0});
     }
     void pieceFinished(const QString& path, std::int64_t bytes, std::uint64_t after) {
-        keep({Kind::PieceFinished, after, 0, path, bytes});
+        keep({Kind::PieceFinished, 0, after, path, -1, bytes});
+    }
+    // The piece named by its stem and number: the name is made only when the call is made, and
+    // the stem's text is shared by all the pieces that carry it.
+    void pieceFinished(const QString& stem, std::int64_t number, std::int64_t bytes,
+                       std::uint64_t after) {
+        keep({Kind::PieceFinished, 0, after, stem, number, bytes});
     }
 
-    // Makes, in order, the calls kept whose commands are all carried out (`carriedOut` of them).
+    // Makes, in order, the calls kept whose steps are all carried out (`carriedOut` of them).
     // Answers false when a turn answered that the front end is going away; the calls behind it
     // are dropped.
     bool replay(std::uint64_t carriedOut);
-    // Drops every call kept: what comes after a failed command is never shown.
-    void drop() { calls_.clear(); }
-    bool empty() const { return calls_.empty(); }
+    // Drops every call kept: what comes after a failed step is never shown.
+    void drop() {
+        calls_.clear();
+        first_ = 0;
+    }
+    bool empty() const { return first_ == calls_.size(); }
 
 private:
     enum class Kind { Percent, Turn, BetweenTurns, PieceFinished };
     struct Call {
         Kind kind;
-        std::uint64_t after; // writer commands given before the call
-        int percent = 0;
-        QString path;
-        std::int64_t bytes = 0;
+        int percent;
+        std::uint64_t after; // writer steps given before the call
+        QString path;        // or the stem of the name, with the piece's number
+        std::int64_t number;
+        std::int64_t bytes;
     };
 
     void keep(Call call) { calls_.push_back(std::move(call)); }
 
     FrontEndCalls& frontEnd_;
     std::vector<Call> calls_;
+    std::size_t first_ = 0; // the calls before it were made
 };

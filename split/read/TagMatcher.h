@@ -1,6 +1,6 @@
 #pragma once
 
-#include "StopScan.h"
+#include "BlockScan.h"
 
 #include <QChar>
 #include <QString>
@@ -15,9 +15,9 @@
 // Tells tag lines: a line that holds the tag immediately followed by ":" anywhere, compared
 // without regard to letter case. Lines are UTF-8 bytes (char) or UTF-16 units (char16_t).
 //
-// The line reader shows the matcher each colon of a line; the matcher walks back from it,
-// comparing case-folded code points with the tag's. Most colons are refused at their first
-// character, so a line costs little more than the search for its colons.
+// The scanner shows the matcher each colon that may end the tag (see BlockScan.h); the matcher
+// walks back from it, comparing case-folded code points with the tag's. A line feed never folds to
+// a tag character, so the walk never leaves the colon's line.
 template <typename Unit> class TagMatcher {
 public:
     explicit TagMatcher(const QString& tag) { setTag(tag); }
@@ -35,40 +35,33 @@ public:
         asciiWords_.clear();
         if (asciiTag_)
             makeAsciiWords();
-        end_ = TagEnd<Unit>();
-        if (!folded_.empty() && folded_.back() < 0x80) {
-            const char32_t last = folded_.back();
-            end_.anyColon = false;
-            end_.lastLower = Unit(last);
-            end_.lastUpper = Unit(last >= 'a' && last <= 'z' ? last - ('a' - 'A') : last);
+        setup_ = ScanSetup<Unit>();
+        setup_.reach = std::ptrdiff_t(maxUnits());
+        using Candidates = TagCandidates;
+        if (folded_.empty())
+            setup_.candidates = Candidates::AllColons;
+        else if (std::find(folded_.begin(), folded_.end(), U'\n') != folded_.end())
+            setup_.candidates = Candidates::None;
+        else if (!asciiTag_)
+            setup_.candidates = Candidates::NearHighOnly;
+        else {
+            setup_.candidates = Candidates::Letters;
+            setup_.first = Unit(folded_.front() | 0x20);
+            setup_.last = Unit(folded_.back() | 0x20);
+            setup_.length = std::ptrdiff_t(folded_.size());
         }
         return true;
     }
 
-    // Which colons the line reader needs to show the matcher.
-    const TagEnd<Unit>& end() const { return end_; }
+    // Which colons the scanner shows the matcher.
+    const ScanSetup<Unit>& scanSetup() const { return setup_; }
     // The most units the tag can take in a line: a character is up to four bytes of UTF-8 or
-    // two units of UTF-16.
+    // two units of UTF-16. Near a unit of 0x80 and above this far before a colon, the colon may
+    // end the tag whatever the scan setup says.
     std::size_t maxUnits() const { return folded_.size() * (sizeof(Unit) == 1 ? 4 : 2); }
 
-    // A first look, cheap enough to make in the scan: false when the tag surely does not end at
-    // `colon`. An ASCII tag in UTF-8 is refused when the eight bytes before the colon are ASCII
-    // and differ from the tag's end, so no character, nor a longer one folding to a tag letter,
-    // can make them the tag. Reads the eight units before the colon.
-    bool mayEndAt(const Unit* colon) const {
-        if constexpr (sizeof(Unit) == 1) {
-            if (asciiTag_) {
-                std::uint64_t text;
-                std::memcpy(&text, colon - 8, 8);
-                text &= lastWord_.valid;
-                return (text | lastWord_.letters) == lastWord_.tag ||
-                       (text & 0x8080808080808080u) != 0;
-            }
-        }
-        return true;
-    }
-
-    // Whether the text just before `colon`, and after the line's `start`, is the tag.
+    // Whether the text just before `colon`, and after `start`, is the tag. `start` may lie before
+    // the colon's line: the tag is never found across a line feed.
     bool endsWithTag(const Unit* start, const Unit* colon) const {
         if (folded_.empty())
             return true;
@@ -140,8 +133,6 @@ private:
             std::memcpy(&word.valid, valid, 8);
             asciiWords_.push_back(word);
         }
-        // The empty tag ends at every colon.
-        lastWord_ = asciiWords_.empty() ? AsciiWord() : asciiWords_.front();
     }
 
     bool matchesAsciiTag(const Unit* colon, bool& sawOtherThanAscii) const {
@@ -203,6 +194,5 @@ private:
     std::u32string folded_;
     bool asciiTag_ = false;
     std::vector<AsciiWord> asciiWords_; // from the colon backwards
-    AsciiWord lastWord_;
-    TagEnd<Unit> end_;
+    ScanSetup<Unit> setup_;
 };

@@ -2,53 +2,51 @@
 
 #include "base/Failure.h"
 
-FileIdentity DiskPieceFiles::start(const QString& path, PieceCheck& check) {
+void DiskPieceFiles::start(const PieceName& name, PieceCheck& check) {
     abandon();
-    path_ = path;
-    // A new file needs no look; an existing name is looked at before anything is emptied.
+    name_ = name;
+    // A file that is created is new: no link, no listed file and no other piece can stand there,
+    // so it needs no look. Only an existing name is looked at before anything is emptied.
     std::error_code error;
+    const NativeChar* const path = name.native(nativeName_);
     file_ = SystemFile::createNew(path, error);
-    const bool created = !error;
-    if (error == std::errc::file_exists) {
-        file_ = SystemFile::openExistingForWriting(path, error);
-        if (error)
-            throw Failure(SystemFailureText(
-                error.category() == FileRefusalCategory() ? "write" : "open", path, error));
-    } else if (error) {
-        throw Failure(SystemFailureText("create", path, error));
-    }
+    if (!error)
+        return;
+    if (error != std::errc::file_exists)
+        throw Failure(SystemFailureText("create", name.text(), error));
+    file_ = SystemFile::openExistingForWriting(path, error);
+    if (error)
+        throw Failure(SystemFailureText(
+            error.category() == FileRefusalCategory() ? "write" : "open", name.text(), error));
     const FileIdentity identity = file_.identity(error);
     if (error) {
         abandon();
-        throw Failure(SystemFailureText("open", path, error));
+        throw Failure(SystemFailureText("open", name.text(), error));
     }
-    if (!created) {
-        try {
-            check.mayOverwrite(path, identity);
-        } catch (...) {
-            abandon();
-            throw;
-        }
-        if (!file_.truncate(error)) {
-            abandon();
-            throw Failure(SystemFailureText("empty", path, error));
-        }
+    try {
+        check.mayOverwrite(name, identity, *this);
+    } catch (...) {
+        abandon();
+        throw;
     }
-    return identity;
+    if (!file_.truncate(error)) {
+        abandon();
+        throw Failure(SystemFailureText("empty", name.text(), error));
+    }
 }
 
 void DiskPieceFiles::write(const char* data, std::size_t size) {
     std::error_code error;
     if (!file_.write(data, size, error)) {
         abandon();
-        throw Failure(SystemFailureText("write", path_, error));
+        throw Failure(SystemFailureText("write", name_.text(), error));
     }
 }
 
 void DiskPieceFiles::finish() {
     std::error_code error;
     if (file_.isOpen() && !file_.close(error))
-        throw Failure(SystemFailureText("write", path_, error));
+        throw Failure(SystemFailureText("write", name_.text(), error));
 }
 
 void DiskPieceFiles::abandon() noexcept {

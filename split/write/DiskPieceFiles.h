@@ -13,12 +13,13 @@ public:
     DiskPieceFiles& operator=(const DiskPieceFiles&) = delete;
     ~DiskPieceFiles() override { abandon(); }
 
-    FileIdentity start(const QString& path, PieceCheck& check) override;
+    void start(const PieceName& name, PieceCheck& check) override;
     void write(const char* data, std::size_t size) override;
     void finish() override;
     void abandon() noexcept override;
 
 private:
-    QString path_;
+    PieceName name_;
+    NativePath nativeName_; // keeps its room from one piece to the next
     SystemFile file_;
 };

@@ -3,7 +3,24 @@
 #include "PieceWriter.h"
 #include "base/Expect.h"
 #include "base/Failure.h"
+#include "base/PathSeparator.h"
 #include "split/SplitFrontEnd.h"
+
+#include <optional>
+
+bool OverwriteGuard::Claim::covers(std::int64_t number) const {
+    for (const auto& [first, last] : numbers)
+        if (number >= first && number <= last)
+            return true;
+    return false;
+}
+
+void OverwriteGuard::Claim::add(std::int64_t number) {
+    if (!numbers.empty() && numbers.back().second + 1 == number)
+        ++numbers.back().second;
+    else if (!covers(number))
+        numbers.emplace_back(number, number);
+}
 
 void OverwriteGuard::readInputs() {
     if (inputsRead_)
@@ -30,18 +47,67 @@ void OverwriteGuard::beginInput(const QString& path, const FileIdentity& identit
     splitInputs_.push_back({path, identity});
 }
 
-void OverwriteGuard::started(const FileIdentity& piece) {
-    written_[piece] = splitInputs_.size() - 1;
+QString OverwriteGuard::looseName(const QString& stem) {
+    return stem.mid(stem.lastIndexOf(PathSeparator) + 1)
+        .normalized(QString::NormalizationForm_C)
+        .toCaseFolded();
 }
 
-void OverwriteGuard::mayOverwrite(const QString& piece, const FileIdentity& existing) {
+std::size_t OverwriteGuard::claimFor(const QString& stem) {
+    const std::size_t input = splitInputs_.size() - 1;
+    std::vector<std::size_t>& named = claimsByName_[looseName(stem)];
+    for (std::size_t index : named) {
+        Claim& claim = claims_[index];
+        if (claim.stem == stem && claim.inputIdentity == splitInputs_[input].identity) {
+            claim.input = input;
+            return index;
+        }
+    }
+    claims_.push_back({stem, splitInputs_[input].identity, input, {}});
+    named.push_back(claims_.size() - 1);
+    return claims_.size() - 1;
+}
+
+void OverwriteGuard::started(const PieceName& piece) {
+    const std::size_t input = splitInputs_.size() - 1;
+    if (piece.stem().serial != lastStem_ || input != lastInput_ || claims_.empty()) {
+        lastClaim_ = claimFor(piece.stem().text);
+        lastStem_ = piece.stem().serial;
+        lastInput_ = input;
+    }
+    claims_[lastClaim_].add(piece.number());
+}
+
+// The claim, latest first, whose piece of that number is the file standing there.
+const OverwriteGuard::Claim* OverwriteGuard::claimOn(const PieceName& piece,
+                                                     const FileIdentity& existing,
+                                                     const PieceFiles& files) const {
+    const auto named = claimsByName_.constFind(looseName(piece.stem().text));
+    if (named == claimsByName_.cend())
+        return nullptr;
+    for (auto index = named->crbegin(); index != named->crend(); ++index) {
+        const Claim& claim = claims_[*index];
+        if (!claim.covers(piece.number()))
+            continue;
+        if (claim.stem == piece.stem().text)
+            return &claim;
+        const std::optional<FileIdentity> claimed =
+            files.identityOf(PieceName::text(claim.stem, piece.number()));
+        if (claimed && *claimed == existing)
+            return &claim;
+    }
+    return nullptr;
+}
+
+void OverwriteGuard::mayOverwrite(const PieceName& piece, const FileIdentity& existing,
+                                  const PieceFiles& files) {
     const Input& current = splitInputs_.back();
+    const QString name = piece.text();
     if (existing == current.identity)
         throw Failure(
-            QStringLiteral("Cannot write \"%1\": it is the input file being split.").arg(piece));
-    if (const auto earlier = written_.find(existing); earlier != written_.end()) {
-        const Input& other = splitInputs_[earlier->second];
-        if (other.identity == current.identity)
+            QStringLiteral("Cannot write \"%1\": it is the input file being split.").arg(name));
+    if (const Claim* claim = claimOn(piece, existing, files)) {
+        if (claim->inputIdentity == current.identity)
             return;
         const QString advice =
             besideInput_
@@ -50,12 +116,12 @@ void OverwriteGuard::mayOverwrite(const QString& piece, const FileIdentity& exis
                                  "the pieces of each file stay beside it.");
         throw Failure(QStringLiteral("Cannot write \"%1\": this run already wrote it as a piece "
                                      "of \"%2\", and \"%3\" gives its pieces the same names. %4")
-                          .arg(piece, other.path, current.path, advice));
+                          .arg(name, splitInputs_[claim->input].path, current.path, advice));
     }
     if (listedFiles().contains(existing))
         throw Failure(QStringLiteral("Cannot write \"%1\": it is a file in the list of files to "
                                      "split.")
-                          .arg(piece));
+                          .arg(name));
 }
 
 const std::unordered_set<FileIdentity>& OverwriteGuard::listedFiles() {

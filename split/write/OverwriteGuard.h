@@ -3,10 +3,12 @@
 #include "PieceFiles.h"
 #include "base/SystemFiles.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
-#include <unordered_map>
+#include <cstdint>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class PieceWriter;
@@ -16,6 +18,14 @@ class SplitInputs;
 // the list holds at that moment, nor a piece this run already wrote from a different input file
 // (two inputs of one name split into one folder). Pieces left from earlier runs, and the pieces
 // of the same file listed twice, are written over.
+//
+// A piece that is created is new and needs none of this. Only a piece whose name exists is
+// looked at, by the identity of the file that stands there. To know the pieces this run wrote,
+// the guard keeps claims: for each input and each stem its pieces were named with (folder, name,
+// "_split"), the numbers it started. An existing piece is this run's when a claim covers its
+// number under the same name, or under a name that leads to the same file: through a link to the
+// folder, or in another letter case on a file system that ignores case. Such a name is told by
+// asking which file it leads to now.
 //
 // The checks may run on the piece writer's thread, which must not ask the front end: what they
 // need of it (the list and the output choice) is read on the run's thread before a piece starts,
@@ -36,16 +46,33 @@ public:
     void readInputs();
     // The input whose pieces follow.
     void beginInput(const QString& path, const FileIdentity& identity);
-    void mayOverwrite(const QString& piece, const FileIdentity& existing) override;
+    void mayOverwrite(const PieceName& piece, const FileIdentity& existing,
+                      const PieceFiles& files) override;
     // A piece of the current input was started.
-    void started(const FileIdentity& piece) override;
+    void started(const PieceName& piece) override;
 
 private:
     struct Input {
         QString path;
         FileIdentity identity;
     };
+    // The pieces of one input file under one stem.
+    struct Claim {
+        QString stem;
+        FileIdentity inputIdentity;
+        std::size_t input = 0; // the last input of that identity, into splitInputs_
+        std::vector<std::pair<std::int64_t, std::int64_t>> numbers; // first to last, in order
 
+        bool covers(std::int64_t number) const;
+        void add(std::int64_t number);
+    };
+
+    // A stem's file name as a file system that ignores letter case and the form of accents
+    // would see it: claims are looked up by it, and the file a name leads to decides.
+    static QString looseName(const QString& stem);
+    std::size_t claimFor(const QString& stem);
+    const Claim* claimOn(const PieceName& piece, const FileIdentity& existing,
+                         const PieceFiles& files) const;
     const std::unordered_set<FileIdentity>& listedFiles();
 
     const SplitInputs& inputs_;
@@ -53,8 +80,13 @@ private:
     bool inputsRead_ = false;
     bool besideInput_ = false;
     QStringList listedTexts_;
-    std::vector<Input> splitInputs_;                        // in the order they were split
-    std::unordered_map<FileIdentity, std::size_t> written_; // piece -> index into splitInputs_
+    std::vector<Input> splitInputs_; // in the order they were split
+    std::vector<Claim> claims_;
+    QHash<QString, std::vector<std::size_t>> claimsByName_; // by loose name, in the order made
+    // The claim of the last piece started, for its stem and input.
+    std::uint64_t lastStem_ = 0;
+    std::size_t lastInput_ = 0;
+    std::size_t lastClaim_ = 0;
     // The identities of the listed files, asked again only when the list's texts change.
     std::unordered_set<FileIdentity> listed_;
     bool listKnown_ = false;

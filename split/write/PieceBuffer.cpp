@@ -1,29 +1,23 @@
 #include "PieceBuffer.h"
 
+#include <algorithm>
 #include <bit>
 #include <type_traits>
 
 template <typename Unit>
 PieceBuffer<Unit>::PieceBuffer(PieceWriter& writer)
-    : writer_(writer), buffer_(reinterpret_cast<Unit*>(writer.block())) {}
+    : writer_(writer), copy_(CrLfCopyFor<Unit>(ActiveScanKernel())) {}
 
 template <typename Unit> PieceBuffer<Unit>::~PieceBuffer() {
     if (open_)
-        writer_.wait();
-    if (open_ && !writer_.failure()) {
-        flush();
-        writer_.abandon();
-        // Another failure is being handled; that one gets reported.
-        writer_.forgetFailure();
-    }
-    writer_.retire(reinterpret_cast<char*>(buffer_));
+        writer_.abandonQuietly();
 }
 
-template <typename Unit> void PieceBuffer<Unit>::start(const QString& path, PieceCheck& check) {
+template <typename Unit> void PieceBuffer<Unit>::start(const PieceName& name, PieceCheck& check) {
     if (open_)
         finish();
-    written_ = 0;
-    writer_.start(path, check);
+    pieceBytes_ = 0;
+    writer_.start(name, check);
     open_ = true;
     if constexpr (std::is_same_v<Unit, char16_t>)
         append(u"\uFEFF");
@@ -32,42 +26,44 @@ template <typename Unit> void PieceBuffer<Unit>::start(const QString& path, Piec
 template <typename Unit> void PieceBuffer<Unit>::finish() {
     if (!open_)
         return;
-    flush();
     open_ = false;
     writer_.finish();
 }
 
-template <typename Unit> void PieceBuffer<Unit>::appendLarge(std::basic_string_view<Unit> text) {
+template <typename Unit> void PieceBuffer<Unit>::append(std::basic_string_view<Unit> text) {
     while (!text.empty()) {
-        if (used_ == Capacity)
-            nextBlock();
-        const std::size_t part = std::min(text.size(), Capacity - used_);
-        std::copy_n(text.data(), part, buffer_ + used_);
-        used_ += part;
+        if (roomUnits() == 0)
+            writer_.handOver();
+        const std::size_t part = std::min(text.size(), roomUnits());
+        Unit* const at = room();
+        std::copy_n(text.data(), part, at);
+        taken(at, at + part);
         text.remove_prefix(part);
     }
 }
 
-template <typename Unit> void PieceBuffer<Unit>::flush() {
-    if (used_ == handed_)
-        return;
-    if constexpr (std::is_same_v<Unit, char16_t> && std::endian::native == std::endian::big) {
-        // Pieces are little-endian whatever the machine.
-        for (std::size_t i = handed_; i < used_; ++i)
-            buffer_[i] = char16_t((buffer_[i] << 8) | (buffer_[i] >> 8));
+template <typename Unit> void PieceBuffer<Unit>::appendRun(TextRun<Unit> run) {
+    // A copy may double the text and store a little past it; a block with less room than a few
+    // chunks is handed over rather than filled in slivers.
+    constexpr std::size_t Least = 4 * CrLfCopySlack;
+    while (!run.empty()) {
+        if (roomUnits() < Least)
+            writer_.handOver();
+        const std::size_t take = std::min(run.size(), (roomUnits() - CrLfCopySlack) / 2);
+        Unit* const at = room();
+        taken(at, copy_({run.begin, run.begin + take}, at));
+        run.begin += take;
     }
-    const std::size_t size = (used_ - handed_) * sizeof(Unit);
-    written_ += std::int64_t(size);
-    writer_.write(reinterpret_cast<const char*>(buffer_ + handed_), size);
-    handed_ = used_;
 }
 
-template <typename Unit> void PieceBuffer<Unit>::nextBlock() {
-    flush();
-    writer_.retire(reinterpret_cast<char*>(buffer_));
-    buffer_ = reinterpret_cast<Unit*>(writer_.block());
-    used_ = 0;
-    handed_ = 0;
+template <typename Unit> void PieceBuffer<Unit>::taken(Unit* from, Unit* to) {
+    if constexpr (std::is_same_v<Unit, char16_t> && std::endian::native == std::endian::big) {
+        // Pieces are little-endian whatever the machine.
+        for (Unit* at = from; at != to; ++at)
+            *at = char16_t((*at << 8) | (*at >> 8));
+    }
+    writer_.filledTo(writer_.used() + std::size_t(to - from) * sizeof(Unit));
+    pieceBytes_ += std::int64_t(to - from) * std::int64_t(sizeof(Unit));
 }
 
 template class PieceBuffer<char>;

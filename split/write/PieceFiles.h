@@ -4,15 +4,53 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
+#include <optional>
+
+// What the names of the pieces of one input in one folder start with: the folder, the input's
+// name without its extension, and "_split". It is made once, as text and in the system's own
+// form, and every piece name is this stem, a number and ".yml".
+struct PieceStem {
+    QString text;
+    NativePath native;
+    std::uint64_t serial = 0; // tells the stems of one run apart
+
+    PieceStem(const QString& stemText, std::uint64_t stemSerial)
+        : text(stemText), native(ToNativePath(stemText)), serial(stemSerial) {}
+};
+
+// The name of one piece: a stem and a number.
+class PieceName {
+public:
+    PieceName() = default;
+    PieceName(const PieceStem& stem, std::int64_t number) : stem_(&stem), number_(number) {}
+
+    const PieceStem& stem() const { return *stem_; }
+    std::int64_t number() const { return number_; }
+    // The full name, for what the user is told.
+    QString text() const { return text(stem_->text, number_); }
+    static QString text(const QString& stem, std::int64_t number);
+    // The full name in the system's form, made in `buffer` (which keeps its room from one piece
+    // to the next), for the system calls.
+    const NativeChar* native(NativePath& buffer) const;
+
+private:
+    const PieceStem* stem_ = nullptr;
+    std::int64_t number_ = 0;
+};
+
+class PieceFiles;
 
 // Decides whether a file that already stands where a piece is to be written may be emptied and
 // written over, and learns of the pieces started, which later pieces may have to keep.
 class PieceCheck {
 public:
     // Throws Failure naming the piece and the reason when the file may not be written over.
-    virtual void mayOverwrite(const QString& piece, const FileIdentity& existing) = 0;
-    // A piece was started: it stands at its path as this file.
-    virtual void started(const FileIdentity& /*piece*/) {}
+    // `files` tells which file another name leads to, as the pieces see the file system.
+    virtual void mayOverwrite(const PieceName& piece, const FileIdentity& existing,
+                              const PieceFiles& files) = 0;
+    // A piece was started: it stands at its name.
+    virtual void started(const PieceName& /*piece*/) {}
 
 protected:
     ~PieceCheck() = default;
@@ -25,12 +63,16 @@ class PieceFiles {
 public:
     virtual ~PieceFiles() = default;
 
-    // Starts the piece at path anew: it is created, or emptied when it exists as a regular file
-    // that `check` lets go. Answers the piece's identity.
-    virtual FileIdentity start(const QString& path, PieceCheck& check) = 0;
+    // Starts the piece anew: it is created, or emptied when it exists as a regular file that
+    // `check` lets go. A file that is created is new, so it needs no look.
+    virtual void start(const PieceName& name, PieceCheck& check) = 0;
     virtual void write(const char* data, std::size_t size) = 0;
     // Ends the piece; a failure to store what was written (a failing close) throws.
     virtual void finish() = 0;
     // Ends the piece after a failure, quietly.
     virtual void abandon() noexcept = 0;
+    // The file a path leads to, links followed; none when nothing stands there.
+    virtual std::optional<FileIdentity> identityOf(const QString& path) const {
+        return IdentityOf(path);
+    }
 };

@@ -2,41 +2,38 @@
 
 #include "base/Failure.h"
 
-#include <chrono>
 #include <new>
 #include <system_error>
 
-namespace {
+PieceWriter::PieceWriter(PieceFiles& files) : files_(files), hand_(&addBlock()) {}
 
-// How long the writer's thread looks for the next command before it sleeps: the run hands over
-// the blocks of a piece faster than a sleeping thread wakes up.
-constexpr auto SpinTime = std::chrono::microseconds(100);
-
-} // namespace
-
-PieceWriter::PieceWriter(PieceFiles& files)
-    : files_(files),
-      storage_(std::make_unique_for_overwrite<char[]>(BlockCount * (BlockBytes + BlockRoom))) {
-    for (std::size_t i = 0; i < BlockCount; ++i)
-        freeBlocks_.push_back(storage_.get() + i * (BlockBytes + BlockRoom));
+PieceWriter::Block& PieceWriter::addBlock() {
+    storage_.push_back(std::make_unique_for_overwrite<char[]>(BlockBytes + BlockRoom));
+    Block& block = blocks_.emplace_back();
+    block.data = storage_.back().get();
+    block.steps.reserve(StepsPerBlock);
+    return block;
 }
 
-// The thread is started for the first input that wants it, so a run of small inputs has none.
+// The thread, and the blocks it takes turns with, are made for the first input that wants them,
+// so a run of small inputs has none.
 bool PieceWriter::startThread() {
     if (thread_.joinable())
         return true;
+    while (blocks_.size() < ThreadBlocks)
+        free_.push_back(&addBlock());
     try {
         thread_ = std::thread(&PieceWriter::runThread, this);
         return true;
     } catch (const std::system_error&) {
-        // Without a thread of its own the writer still works: the run carries out the commands.
+        // Without a thread of its own the writer still works: the run carries out the steps.
         return false;
     }
 }
 
 PieceWriter::~PieceWriter() {
+    wait();
     std::unique_lock lock(mutex_);
-    waitUntil(lock, {Until::Kind::Drained});
     stopping_ = true;
     threadWakes_.notify_all();
     lock.unlock();
@@ -44,211 +41,205 @@ PieceWriter::~PieceWriter() {
         thread_.join();
 }
 
-char* PieceWriter::block() {
-    std::unique_lock lock(mutex_);
-    // The thread is given several blocks to write at a time rather than one now and then.
-    if (freeBlocks_.empty())
-        waitUntil(lock, {Until::Kind::FreeBlocks, onThread_ ? BlockCount / 2 : 1});
-    char* const block = freeBlocks_.back();
-    freeBlocks_.pop_back();
-    return block;
+const PieceStem& PieceWriter::stem(const QString& text) {
+    if (stems_.empty() || stems_.back().text != text) {
+        const std::uint64_t serial = stems_.empty() ? 1 : stems_.back().serial + 1;
+        stems_.emplace_back(text, serial);
+    }
+    return stems_.back();
 }
 
-void PieceWriter::retire(char* block) {
-    std::unique_lock lock(mutex_);
-    Command command(Command::Kind::Retire);
-    command.data = block;
-    give(lock, std::move(command));
+void PieceWriter::give(Step step) {
+    hand_->steps.push_back(step);
+    ++given_;
 }
 
-void PieceWriter::start(const QString& path, PieceCheck& check) {
-    std::unique_lock lock(mutex_);
-    Command command(Command::Kind::Start);
-    command.path = path;
-    command.check = &check;
-    give(lock, std::move(command));
+// The bytes taken for the piece in work since its last step become a step of their own.
+void PieceWriter::closeBytes() {
+    if (pieceOpen_ && used_ > bytesFrom_) {
+        Step write(Step::Kind::Write);
+        write.offset = std::uint32_t(bytesFrom_);
+        write.size = std::uint32_t(used_ - bytesFrom_);
+        give(write);
+    }
+    bytesFrom_ = used_;
 }
 
-void PieceWriter::write(const char* data, std::size_t size) {
-    std::unique_lock lock(mutex_);
-    if (stopped_)
-        return;
-    Command command(Command::Kind::Write);
-    command.data = data;
-    command.size = size;
-    give(lock, std::move(command));
+void PieceWriter::start(const PieceName& name, PieceCheck& check) {
+    if (hand_->steps.size() + 2 > StepsPerBlock)
+        handOver();
+    Step start(Step::Kind::Start);
+    start.name = name;
+    start.check = &check;
+    give(start);
+    pieceOpen_ = true;
+    bytesFrom_ = used_;
 }
 
 void PieceWriter::finish() {
-    std::unique_lock lock(mutex_);
-    give(lock, Command(Command::Kind::Finish));
+    if (hand_->steps.size() + 2 > StepsPerBlock)
+        handOver();
+    closeBytes();
+    give(Step(Step::Kind::Finish));
+    pieceOpen_ = false;
 }
 
-void PieceWriter::abandon() {
+void PieceWriter::abandonQuietly() {
+    const std::uint64_t from = given_;
+    if (hand_->steps.size() + 2 > StepsPerBlock)
+        handOver();
+    closeBytes();
+    give(Step(Step::Kind::Abandon));
+    pieceOpen_ = false;
+    wait();
     std::unique_lock lock(mutex_);
-    give(lock, Command(Command::Kind::Abandon));
+    if (failure_ && failedAt_ >= from)
+        failure_.reset();
+}
+
+void PieceWriter::handOver() {
+    closeBytes();
+    if (hand_->steps.empty())
+        return;
+    if (!onThread_) {
+        carryOut(*hand_, handCarried_, hand_->steps.size());
+    } else {
+        std::unique_lock lock(mutex_);
+        handedOver_.push_back(hand_);
+        if (threadWaiting_)
+            threadWakes_.notify_one();
+        while (free_.empty()) {
+            runWaiting_ = true;
+            runWakes_.wait(lock);
+            runWaiting_ = false;
+        }
+        hand_ = free_.back();
+        free_.pop_back();
+    }
+    hand_->steps.clear();
+    handCarried_ = 0;
+    used_ = 0;
+    bytesFrom_ = 0;
+}
+
+void PieceWriter::carryOutGiven() {
+    if (onThread_)
+        return;
+    carryOut(*hand_, handCarried_, hand_->steps.size());
+    handCarried_ = hand_->steps.size();
 }
 
 void PieceWriter::wait() {
+    handOver();
+    if (!onThread_)
+        return;
     std::unique_lock lock(mutex_);
-    waitUntil(lock, {Until::Kind::Drained});
+    waitUntilDrained(lock);
 }
 
-bool PieceWriter::drained() {
-    std::unique_lock lock(mutex_);
-    return reached({Until::Kind::Drained});
-}
-
-std::optional<StepError> PieceWriter::failure() {
-    std::unique_lock lock(mutex_);
-    return failure_;
-}
-
-void PieceWriter::forgetFailure() {
-    std::unique_lock lock(mutex_);
-    waitUntil(lock, {Until::Kind::Drained});
-    failure_.reset();
-}
-
-void PieceWriter::resume(bool onOwnThread, const QString& input) {
-    std::unique_lock lock(mutex_);
-    waitUntil(lock, {Until::Kind::Drained});
-    // What was passed over is done with too: what follows counts from here.
-    carriedOut_.store(given_.load(std::memory_order_relaxed), std::memory_order_release);
-    stopped_ = false;
-    failure_.reset();
-    input_ = input;
-    onThread_ = onOwnThread && startThread();
-}
-
-void PieceWriter::give(std::unique_lock<std::mutex>& lock, Command command) {
-    if (count_ == QueueLength)
-        waitUntil(lock, {Until::Kind::Room, onThread_ ? QueueLength / 2 : 1});
-    if (command.kind == Command::Kind::Write)
-        bytesQueued_ += command.size;
-    queue_[(first_ + count_) % QueueLength] = std::move(command);
-    ++count_;
-    given_.fetch_add(1, std::memory_order_relaxed);
-    if (bytesQueued_ >= 2 * BlockBytes || count_ >= QueueLength / 4)
-        wakeThread();
-}
-
-void PieceWriter::wakeThread() {
-    if (onThread_ && threadWaiting_)
-        threadWakes_.notify_one();
-}
-
-bool PieceWriter::reached(Until until) const {
-    switch (until.kind) {
-    case Until::Kind::Drained:
-        return count_ == 0 && !carrying_;
-    case Until::Kind::FreeBlocks:
-        return freeBlocks_.size() >= until.amount;
-    case Until::Kind::Room:
-        return QueueLength - count_ >= until.amount;
-    }
-    return true;
-}
-
-// Runs on the run's thread, with the lock held: carries out the commands when the writer has no
-// thread, which always gets there, and otherwise sleeps until the thread has done enough.
-void PieceWriter::waitUntil(std::unique_lock<std::mutex>& lock, Until until) {
-    for (;;) {
-        if (reached(until))
-            return;
-        if (!onThread_) {
-            carryOutNext(lock);
-            continue;
-        }
-        wakeThread();
-        runUntil_ = until;
+void PieceWriter::waitUntilDrained(std::unique_lock<std::mutex>& lock) {
+    while (!handedOver_.empty() || carrying_) {
         runWaiting_ = true;
         runWakes_.wait(lock);
         runWaiting_ = false;
     }
 }
 
-void PieceWriter::carryOutNext(std::unique_lock<std::mutex>& lock) {
-    Command command = std::move(queue_[first_]);
-    first_ = (first_ + 1) % QueueLength;
-    --count_;
-    carrying_ = true;
-    if (command.kind == Command::Kind::Write)
-        bytesQueued_ -= command.size;
-    // After a failure nothing more is done but letting the piece and the blocks go, and nothing
-    // counts as carried out.
-    const bool wasStopped = stopped_;
-    const bool passOver = wasStopped && command.kind != Command::Kind::Abandon &&
-                          command.kind != Command::Kind::Retire;
-    lock.unlock();
-    std::optional<StepError> error;
-    if (!passOver) {
-        const int step =
-            command.kind == Command::Kind::Start ? SplitStep::StartPiece : SplitStep::WritePiece;
+bool PieceWriter::drained() {
+    std::unique_lock lock(mutex_);
+    return handedOver_.empty() && !carrying_ && handCarried_ == hand_->steps.size();
+}
+
+std::optional<StepError> PieceWriter::failure() {
+    if (!stopped_.load(std::memory_order_acquire))
+        return std::nullopt;
+    std::unique_lock lock(mutex_);
+    return failure_;
+}
+
+void PieceWriter::resume(bool onOwnThread, const QString& input) {
+    wait();
+    std::unique_lock lock(mutex_);
+    // What was passed over is done with too: what follows counts from here.
+    carried_ = given_;
+    carriedOut_.store(given_, std::memory_order_release);
+    stopped_.store(false, std::memory_order_release);
+    failure_.reset();
+    input_ = input;
+    stems_.clear();
+    onThread_ = onOwnThread && startThread();
+}
+
+void PieceWriter::carryOut(Block& block, std::size_t from, std::size_t to) {
+    for (std::size_t i = from; i < to; ++i) {
+        const Step& step = block.steps[i];
+        const std::uint64_t number = carried_++;
+        // After a failure nothing more is done but letting the piece go, and nothing counts as
+        // carried out.
+        const bool wasStopped = stopped_.load(std::memory_order_relaxed);
+        if (wasStopped && step.kind != Step::Kind::Abandon)
+            continue;
+        const int stepLine =
+            step.kind == Step::Kind::Start ? SplitStep::StartPiece : SplitStep::WritePiece;
+        std::optional<StepError> error;
         try {
-            switch (command.kind) {
-            case Command::Kind::Start:
-                command.check->started(files_.start(command.path, *command.check));
-                break;
-            case Command::Kind::Write:
-                files_.write(command.data, command.size);
-                break;
-            case Command::Kind::Retire:
-                break;
-            case Command::Kind::Finish:
-                files_.finish();
-                break;
-            case Command::Kind::Abandon:
-                files_.abandon();
-                break;
-            }
+            carryOutStep(step, block.data);
         } catch (const Failure& failure) {
-            error = StepError{step, failure.description()};
+            error = StepError{stepLine, failure.description()};
         } catch (const std::bad_alloc&) {
-            error = StepError{step, OutOfMemoryText(input_)};
+            error = StepError{stepLine, OutOfMemoryText(input_)};
         }
-        if (error)
+        if (error) {
             files_.abandon();
-    }
-    lock.lock();
-    carrying_ = false;
-    if (command.kind == Command::Kind::Retire)
-        freeBlocks_.push_back(const_cast<char*>(command.data));
-    if (error) {
-        if (!failure_)
-            failure_ = std::move(error);
-        stopped_ = true;
-    } else if (!wasStopped) {
-        carriedOut_.fetch_add(1, std::memory_order_release);
+            std::unique_lock lock(mutex_);
+            if (!failure_) {
+                failure_ = std::move(error);
+                failedAt_ = number;
+            }
+            stopped_.store(true, std::memory_order_release);
+        } else if (!wasStopped) {
+            carriedOut_.store(number + 1, std::memory_order_release);
+        }
     }
 }
 
-// The thread carries out whatever is given while the input is its to write, and sleeps when there
-// is nothing for it.
+void PieceWriter::carryOutStep(const Step& step, const char* data) {
+    switch (step.kind) {
+    case Step::Kind::Start:
+        files_.start(step.name, *step.check);
+        step.check->started(step.name);
+        break;
+    case Step::Kind::Write:
+        files_.write(data + step.offset, step.size);
+        break;
+    case Step::Kind::Finish:
+        files_.finish();
+        break;
+    case Step::Kind::Abandon:
+        files_.abandon();
+        break;
+    }
+}
+
+// The thread carries out the blocks handed over, in order, and sleeps when there are none.
 void PieceWriter::runThread() {
     std::unique_lock lock(mutex_);
     for (;;) {
-        if (stopping_)
-            return;
-        if (onThread_ && count_ > 0) {
-            carryOutNext(lock);
-            if (runWaiting_ && reached(runUntil_))
+        if (!handedOver_.empty()) {
+            Block* const block = handedOver_.front();
+            carrying_ = true;
+            lock.unlock();
+            carryOut(*block, 0, block->steps.size());
+            lock.lock();
+            handedOver_.pop_front();
+            carrying_ = false;
+            free_.push_back(block);
+            if (runWaiting_)
                 runWakes_.notify_one();
             continue;
         }
-        if (onThread_) {
-            // Look for a moment before sleeping, giving up the processor at every turn in case
-            // the run waits for it.
-            const std::uint64_t seen = given_.load(std::memory_order_relaxed);
-            lock.unlock();
-            const auto until = std::chrono::steady_clock::now() + SpinTime;
-            while (given_.load(std::memory_order_relaxed) == seen &&
-                   std::chrono::steady_clock::now() < until)
-                std::this_thread::yield();
-            lock.lock();
-            if (count_ > 0 || stopping_)
-                continue;
-        }
+        if (stopping_)
+            return;
         threadWaiting_ = true;
         threadWakes_.wait(lock);
         threadWaiting_ = false;

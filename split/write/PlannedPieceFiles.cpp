@@ -3,11 +3,11 @@
 #include "base/Failure.h"
 #include "split/Paths.h"
 
-FileIdentity PlannedPieceFiles::start(const QString& path, PieceCheck& check) {
+void PlannedPieceFiles::start(const PieceName& name, PieceCheck& check) {
+    const QString path = name.text();
     if (const auto known = planned_.constFind(path); known != planned_.cend()) {
-        const FileIdentity identity{PlannedVolume, known.value()};
-        check.mayOverwrite(path, identity);
-        return identity;
+        check.mayOverwrite(name, FileIdentity{PlannedVolume, known.value()}, *this);
+        return;
     }
     std::error_code error;
     const PathLook look = LookAt(path, error);
@@ -19,8 +19,8 @@ FileIdentity PlannedPieceFiles::start(const QString& path, PieceCheck& check) {
     case PathLook::Kind::RegularFile:
         if (!look.writable)
             throw Failure(SystemFailureText("open", path, error));
-        check.mayOverwrite(path, look.identity);
-        return look.identity;
+        check.mayOverwrite(name, look.identity, *this);
+        return;
     case PathLook::Kind::Nothing:
         break;
     }
@@ -32,7 +32,11 @@ FileIdentity PlannedPieceFiles::start(const QString& path, PieceCheck& check) {
         folder = QStringLiteral(".");
     if (!FolderTakesNewFiles(folder, error))
         throw Failure(SystemFailureText("create", path, error));
-    const std::uint64_t number = std::uint64_t(planned_.size());
-    planned_.insert(path, number);
-    return FileIdentity{PlannedVolume, number};
+    planned_.insert(path, std::uint64_t(planned_.size()));
+}
+
+std::optional<FileIdentity> PlannedPieceFiles::identityOf(const QString& path) const {
+    if (const auto known = planned_.constFind(path); known != planned_.cend())
+        return FileIdentity{PlannedVolume, known.value()};
+    return IdentityOf(path);
 }

@@ -10,10 +10,12 @@
 // input planned onto the same name is seen as the clash it would be.
 class PlannedPieceFiles final : public PieceFiles {
 public:
-    FileIdentity start(const QString& path, PieceCheck& check) override;
+    void start(const PieceName& name, PieceCheck& check) override;
     void write(const char*, std::size_t) override {}
     void finish() override {}
     void abandon() noexcept override {}
+    // A planned piece, or else what stands on disk.
+    std::optional<FileIdentity> identityOf(const QString& path) const override;
 
 private:
     // Planned files get identities on a volume no file system uses.

@@ -14,12 +14,12 @@ public:
 
     FailingPieceFiles(Failing failing, int piece) : failing_(failing), piece_(piece) {}
 
-    FileIdentity start(const QString& path, PieceCheck& check) override {
+    void start(const PieceName& name, PieceCheck& check) override {
         ++started_;
-        path_ = path;
+        path_ = name.text();
         if (failing_ == Failing::Memory && started_ == piece_)
             throw std::bad_alloc();
-        return disk_.start(path, check);
+        disk_.start(name, check);
     }
     void write(const char* data, std::size_t size) override {
         if (failing_ == Failing::Write && started_ == piece_) {

@@ -4,7 +4,9 @@
 
 #include "FakeFrontEnd.h"
 #include "TestFiles.h"
+#include "split/ScanKernels.h"
 #include "split/SplitRun.h"
+#include "split/read/TextScanner.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -275,20 +277,45 @@ QByteArray encodeFile(const std::vector<std::u32string>& lines, Encoding encodin
 class RandomSplitTest : public QObject {
     Q_OBJECT
 
+    ScanKernel ownKernel_ = ScanKernel::Portable;
+    std::size_t ownSpan_ = 0;
+
 private Q_SLOTS:
     // The run writes each piece itself, or cuts ahead while a thread writes them: as far as it
-    // likes for a front end without an event loop, up to the next turn for one with.
+    // likes for a front end without an event loop, up to the next turn for one with. Each kernel
+    // the processor has scans and copies the text, in spans small enough that the long lines are
+    // longer than the buffer.
     void matchesThePlainSplitter_data() {
+        QTest::addColumn<int>("kernel"); // a ScanKernel
         QTest::addColumn<bool>("onThread");
         QTest::addColumn<bool>("eventLoop");
-        QTest::newRow("pieces written by the run") << false << true;
-        QTest::newRow("on a thread, front end without an event loop") << true << false;
-        QTest::newRow("on a thread, an event loop taking a turn now and then") << true << true;
+        const ScanKernel own = ActiveScanKernel();
+        for (ScanKernel kernel : AllScanKernels)
+            if (ScanKernelAvailable(kernel))
+                QTest::addRow("%s: pieces written by the run", ScanKernelName(kernel))
+                    << int(kernel) << false << true;
+        QTest::addRow("%s: on a thread, front end without an event loop", ScanKernelName(own))
+            << int(own) << true << false;
+        QTest::addRow("%s: on a thread, an event loop taking a turn now and then",
+                      ScanKernelName(own))
+            << int(own) << true << true;
+    }
+
+    void init() {
+        ownKernel_ = ActiveScanKernel();
+        ownSpan_ = ScanSpanBytes();
+    }
+    void cleanup() {
+        UseScanKernel(ownKernel_);
+        SetScanSpanBytes(ownSpan_);
     }
 
     void matchesThePlainSplitter() {
+        QFETCH(int, kernel);
         QFETCH(bool, onThread);
         QFETCH(bool, eventLoop);
+        QVERIFY(UseScanKernel(ScanKernel(kernel)));
+        SetScanSpanBytes(16384);
         RandomInput random(20240611);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());

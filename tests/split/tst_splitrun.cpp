@@ -636,7 +636,7 @@ private Q_SLOTS:
                                               << Pieces{piece({"k: 1"}), piece({"k: 2", "m: 3"})};
         QTest::newRow("still a tag line") << QByteArray("k: 1\nk: 2\nm: 3\n") << "K"
                                           << Pieces{piece({"k: 1"}), piece({"k: 2", "m: 3"})};
-        const QByteArray longValue(300000, 'v');
+        const QByteArray longValue(3000000, 'v');
         QTest::newRow("a long line no longer a tag line")
             << "k: 1\nk: " + longValue + "\nm: 3\n"
             << "m" << Pieces{piece({"k: 1"}), piece({"k: " + longValue, "m: 3"})};
