@@ -86,6 +86,7 @@ public:
             (PrintableText(path) + u'\t' + QString::number(bytes) + u'\n').toUtf8().constData(),
             stdout);
     }
+    bool listsFinishedPieces() const override { return listPieces; }
     bool yield() override { return true; }
     bool turnDue() override { return false; }
 

@@ -35,7 +35,8 @@ int ProgressPercent(int k, int n, std::int64_t bytesDone, std::int64_t bytesTota
 
 FileCutter::FileCutter(const CutContext& context, const QString& path, int k)
     : context_(context), path_(path), base_(RemoveExtension(GetFileName(path))), k_(k),
-      replay_(context.frontEnd), step_(SplitStep::ReadInput) {}
+      listsPieces_(context.reporter.listsFinishedPieces()), replay_(context.frontEnd),
+      step_(SplitStep::ReadInput) {}
 
 void FileCutter::cut() {
     try {
@@ -65,15 +66,10 @@ template <typename Unit> void FileCutter::cutText() {
     TextScanner<Unit> text(*reader_, context_.inputs.tagText(), context_.x);
     PieceBuffer<Unit> piece(context_.writer);
     std::int64_t pieceNumber = 1;
-    lastYield_ = context_.now();
     startPiece(piece, text, pieceNumber, false);
 
-    TextRun<Unit> run;
     for (;;) {
-        switch (reading([&] { return text.next(run); })) {
-        case Step::Text:
-            piece.appendRun(run);
-            break;
+        switch (reading([&] { return text.next(piece); })) {
         case Step::Cut:
             // The tag line in hand opens the next piece, where it is judged again with the tag
             // read after the yield.
@@ -81,7 +77,12 @@ template <typename Unit> void FileCutter::cutText() {
             startPiece(piece, text, ++pieceNumber, true);
             break;
         case Step::Span:
-            if (context_.now() - lastYield_ >= YieldInterval) {
+            // The clock is read here rather than at every yield, which most pieces make: the
+            // first span after a yield starts the time to the next.
+            if (yieldedSinceSpan_) {
+                lastYield_ = context_.now();
+                yieldedSinceSpan_ = false;
+            } else if (context_.now() - lastYield_ >= YieldInterval) {
                 yield();
                 reading([&] { text.setTag(context_.inputs.tagText()); });
             }
@@ -149,11 +150,13 @@ void FileCutter::startPiece(PieceBuffer<Unit>& piece, TextScanner<Unit>& text, s
     step_ = SplitStep::WritePiece;
 }
 
+// The front end hears of the piece when the writer has caught up with it: at the yield before the
+// next piece, or at the end of the file.
 template <typename Unit> void FileCutter::finishPiece(PieceBuffer<Unit>& piece) {
     piece.finish();
-    replay_.pieceFinished(pieceName_.stem().text, pieceName_.number(), piece.pieceBytes(),
-                          context_.writer.given());
-    catchUp(false);
+    if (listsPieces_)
+        replay_.pieceFinished(pieceName_.stem().text, pieceName_.number(), piece.pieceBytes(),
+                              context_.writer.given());
 }
 
 // The stem of the piece's name, made again only when the output choice or folder changed. A
@@ -191,12 +194,15 @@ const PieceStem& FileCutter::pieceStem() {
 
 void FileCutter::yield() {
     PieceWriter& writer = context_.writer;
-    // The front end shows only progress that grows, so a share that did not is not kept.
-    const int percent =
-        ProgressPercent(k_, context_.entryCount, reader_->position(), reader_->size());
-    if (percent > lastPercent_) {
-        replay_.showPercent(percent, writer.given());
-        lastPercent_ = percent;
+    // The front end shows only progress that grows, so a share that did not is not kept. It
+    // changes only as the file is read on.
+    if (reader_->position() != percentAt_) {
+        percentAt_ = reader_->position();
+        const int percent = ProgressPercent(k_, context_.entryCount, percentAt_, reader_->size());
+        if (percent > lastPercent_) {
+            replay_.showPercent(percent, writer.given());
+            lastPercent_ = percent;
+        }
     }
     const bool turn = context_.reporter.turnDue();
     if (turn)
@@ -204,5 +210,5 @@ void FileCutter::yield() {
     else
         replay_.yieldBetweenTurns(writer.given());
     catchUp(turn);
-    lastYield_ = context_.now();
+    yieldedSinceSpan_ = true;
 }

@@ -66,10 +66,13 @@ private:
     const QString& path_;
     const QString base_; // the input's name without its extension, which every piece carries
     const int k_;
+    const bool listsPieces_; // whether the front end is told of each piece finished
     FrontEndReplay replay_;
     TextFileReader* reader_ = nullptr;
     SplitClock::time_point lastYield_;
+    bool yieldedSinceSpan_ = true;
     int lastPercent_ = -1;
+    std::int64_t percentAt_ = -1; // the place in the file the percent was worked out for
     // The stem made for the output choice and folder read last, which most pieces share.
     const PieceStem* stem_ = nullptr;
     bool stemInFolder_ = false;

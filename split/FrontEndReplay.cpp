@@ -19,8 +19,9 @@ bool FrontEndReplay::replay(std::uint64_t carriedOut) {
             frontEnd_.yieldBetweenTurns();
             break;
         case Kind::PieceFinished:
-            frontEnd_.pieceFinished(
-                call.number < 0 ? call.path : PieceName::text(call.path, call.number), call.bytes);
+            frontEnd_.pieceFinished(call.number < 0 ? *call.name
+                                                    : PieceName::text(*call.name, call.number),
+                                    call.bytes);
             break;
         }
     }
@@ -28,6 +29,7 @@ bool FrontEndReplay::replay(std::uint64_t carriedOut) {
     // no more than making them.
     if (first_ == calls_.size()) {
         calls_.clear();
+        paths_.clear();
         first_ = 0;
     } else if (first_ > 1024 && first_ > calls_.size() / 2) {
         calls_.erase(calls_.begin(), calls_.begin() + std::ptrdiff_t(first_));

@@ -3,6 +3,7 @@
 #include <QString>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 // The calls a split run makes to its front end while it cuts a file.
@@ -26,23 +27,26 @@ protected:
 // sees the pieces on disk up to there, and nothing after a step that failed is ever shown.
 class FrontEndReplay {
 public:
-    explicit FrontEndReplay(FrontEndCalls& frontEnd) : frontEnd_(frontEnd) {}
+    // Room for the calls of the pieces a writer's thread has in hand, so keeping them costs no
+    // copies.
+    explicit FrontEndReplay(FrontEndCalls& frontEnd) : frontEnd_(frontEnd) { calls_.reserve(8192); }
 
     void showPercent(int percent, std::uint64_t after) {
-        keep({Kind::Percent, percent, after, QString(), -1, 0});
+        keep({Kind::Percent, percent, after, nullptr, 0, 0});
     }
-    void takeTurn(std::uint64_t after) { keep({Kind::Turn, 0, after, QString(), -1, 0}); }
+    void takeTurn(std::uint64_t after) { keep({Kind::Turn, 0, after, nullptr, 0, 0}); }
     void yieldBetweenTurns(std::uint64_t after) {
-        keep({Kind::BetweenTurns, 0, after, QString(), -1, 0});
+        keep({Kind::BetweenTurns, 0, after, nullptr, 0, 0});
     }
     void pieceFinished(const QString& path, std::int64_t bytes, std::uint64_t after) {
-        keep({Kind::PieceFinished, 0, after, path, -1, bytes});
+        paths_.push_back(path);
+        keep({Kind::PieceFinished, 0, after, &paths_.back(), -1, bytes});
     }
-    // The piece named by its stem and number: the name is made only when the call is made, and
-    // the stem's text is shared by all the pieces that carry it.
+    // The piece named by its stem and number: the name is made only when the call is made. The
+    // stem's text must stay until then.
     void pieceFinished(const QString& stem, std::int64_t number, std::int64_t bytes,
                        std::uint64_t after) {
-        keep({Kind::PieceFinished, 0, after, stem, number, bytes});
+        keep({Kind::PieceFinished, 0, after, &stem, number, bytes});
     }
 
     // Makes, in order, the calls kept whose steps are all carried out (`carriedOut` of them).
@@ -52,6 +56,7 @@ public:
     // Drops every call kept: what comes after a failed step is never shown.
     void drop() {
         calls_.clear();
+        paths_.clear();
         first_ = 0;
     }
     bool empty() const { return first_ == calls_.size(); }
@@ -62,14 +67,15 @@ private:
         Kind kind;
         int percent;
         std::uint64_t after; // writer steps given before the call
-        QString path;        // or the stem of the name, with the piece's number
-        std::int64_t number;
+        const QString* name; // the piece's path, or the stem of its name with its number
+        std::int64_t number; // or -1 for a path
         std::int64_t bytes;
     };
 
-    void keep(Call call) { calls_.push_back(std::move(call)); }
+    void keep(const Call& call) { calls_.push_back(call); }
 
     FrontEndCalls& frontEnd_;
     std::vector<Call> calls_;
-    std::size_t first_ = 0; // the calls before it were made
+    std::deque<QString> paths_; // the paths the calls kept name
+    std::size_t first_ = 0;     // the calls before it were made
 };

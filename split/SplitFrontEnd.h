@@ -39,6 +39,9 @@ public:
     virtual void reportError(const StepError& error) = 0;
     // A piece was written completely (or, in a dry run, would be): its path and size in bytes.
     virtual void pieceFinished(const QString& /*path*/, std::int64_t /*bytes*/) {}
+    // Whether pieceFinished() shows anything: a front end that lists no pieces spares the run
+    // making their names.
+    virtual bool listsFinishedPieces() const { return true; }
     // Lets the front end handle its pending events: its event loop, if it has one, takes a turn.
     // Answers false when the front end is going away (the window was closed), which ends the run
     // at once. The run yields this way where turnDue() answered true, and otherwise with

@@ -40,10 +40,15 @@ template <typename Unit> bool colonsNearHigh(const ScanSetup<Unit>& setup) {
 #define VELQUIST_BLOCK_SCAN_LOOP(Kernel)                                                           \
     const Kernel kernel(setup);                                                                    \
     const bool nearHigh = colonsNearHigh(setup);                                                   \
-    for (std::ptrdiff_t at = from; at < limit; at += std::ptrdiff_t(ScanBlock)) {                  \
+    const std::uint64_t keepSeparators = separators ? ~std::uint64_t(0) : 0;                       \
+    std::uint32_t* stop = found.stops;                                                             \
+    const std::ptrdiff_t end = limit - from > std::ptrdiff_t(ScanStops::Blocks * ScanBlock)        \
+                                   ? from + std::ptrdiff_t(ScanStops::Blocks * ScanBlock)          \
+                                   : limit;                                                        \
+    for (std::ptrdiff_t at = from; at < end; at += std::ptrdiff_t(ScanBlock)) {                    \
         BlockMasks masks = kernel.masks(text + at);                                                \
         const std::ptrdiff_t covered =                                                             \
-            limit - at < std::ptrdiff_t(ScanBlock) ? limit - at : std::ptrdiff_t(ScanBlock);       \
+            end - at < std::ptrdiff_t(ScanBlock) ? end - at : std::ptrdiff_t(ScanBlock);           \
         const std::uint64_t valid = covered == std::ptrdiff_t(ScanBlock)                           \
                                         ? ~std::uint64_t(0)                                        \
                                         : (std::uint64_t(1) << covered) - 1;                       \
@@ -54,18 +59,18 @@ template <typename Unit> bool colonsNearHigh(const ScanSetup<Unit>& setup) {
             masks.candidates = kernel.colons(text + at);                                           \
         if (high != 0)                                                                             \
             found.lastHigh = at + 63 - std::countl_zero(high);                                     \
-        const std::uint64_t separatorStops = separators ? masks.separators & valid : 0;            \
-        const std::uint64_t stops = (masks.candidates & valid) | separatorStops;                   \
-        if (stops != 0) {                                                                          \
-            found.blockStart = at;                                                                 \
-            found.stops = stops;                                                                   \
-            found.separators = separatorStops;                                                     \
-            return at + covered;                                                                   \
+        const std::uint64_t separatorStops = masks.separators & valid & keepSeparators;            \
+        std::uint64_t stops = (masks.candidates & valid) | separatorStops;                         \
+        const std::uint32_t offset = std::uint32_t(at - from);                                     \
+        while (stops != 0) {                                                                       \
+            const int bit = std::countr_zero(stops);                                               \
+            *stop++ =                                                                              \
+                (offset + std::uint32_t(bit)) * 2 + std::uint32_t(separatorStops >> bit & 1);      \
+            stops &= stops - 1;                                                                    \
         }                                                                                          \
     }                                                                                              \
-    found.stops = 0;                                                                               \
-    found.separators = 0;                                                                          \
-    return limit;
+    found.count = std::size_t(stop - found.stops);                                                 \
+    return end;
 
 #define VELQUIST_SCAN_PARAMETERS(Unit)                                                             \
     const Unit *text, std::ptrdiff_t from, std::ptrdiff_t limit, const ScanSetup<Unit>&setup,      \

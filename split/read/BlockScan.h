@@ -44,20 +44,23 @@ struct BlockMasks {
     std::uint64_t high = 0;       // units of 0x80 and above
 };
 
-// Where a scan stopped: the block with stops, its stops (separators among them), and the last
-// unit of 0x80 and above seen so far, which the next scan goes on from.
+// The stops a scan found, in order: for each, its offset from where the scan began, times two,
+// plus one for a separator line.
 struct ScanStops {
-    std::ptrdiff_t blockStart = 0;
-    std::uint64_t stops = 0;
-    std::uint64_t separators = 0;
-    std::ptrdiff_t lastHigh = 0;
+    // A scan looks at this many blocks at most, so every block could be full of stops.
+    static constexpr std::size_t Blocks = 64;
+    std::uint32_t stops[Blocks * ScanBlock];
+    std::size_t count = 0;
+    std::ptrdiff_t lastHigh =
+        0; // the last unit of 0x80 and above seen, where the next scan goes on
 };
 
-// The loops of one kernel. scan() looks at the blocks of text[from, limit), the last one cut
-// short at limit, until one holds a stop: separator lines (unless `separators` is false) and tag
-// candidates, every colon near a unit of 0x80 and above. It answers where it stopped looking:
-// the end of that block, or limit. It reads from the setup's length units before `from` to 5
-// units past the last block's full 64. masks() and colons() look at one block, for tests.
+// The loops of one kernel. scan() looks at the blocks of text[from, limit), up to
+// ScanStops::Blocks of them, the last one cut short at limit, for stops: separator lines
+// (unless `separators` is false) and tag candidates, every colon near a unit of 0x80 and above.
+// It lists them in `found` and answers where it stopped looking. It reads from the setup's
+// length units before `from` to 5 units past the last block's full 64. masks() and colons()
+// look at one block, for tests.
 template <typename Unit> struct BlockScanFunctions {
     std::ptrdiff_t (*scan)(const Unit* text, std::ptrdiff_t from, std::ptrdiff_t limit,
                            const ScanSetup<Unit>& setup, bool separators, ScanStops& found);

@@ -20,8 +20,8 @@
 std::size_t ScanSpanBytes();
 void SetScanSpanBytes(std::size_t bytes);
 
-// Walks the text of an input file for the split: hands out the text in runs, leaves out the
-// separator lines ("---" alone on a line), and stops where a tag line opens the next piece.
+// Walks the text of an input file for the split: hands the text out in runs to a sink, leaves out
+// the separator lines ("---" alone on a line), and stops where a tag line opens the next piece.
 // A line ends at CR LF or at a lone LF; a lone CR stays inside its line. A final line break adds
 // no empty line, and an empty file is one empty line.
 //
@@ -43,7 +43,6 @@ void SetScanSpanBytes(std::size_t bytes);
 template <typename Unit> class TextScanner {
 public:
     enum class Step {
-        Text, // a run of text for the piece in work
         Cut,  // a tag line starts here that the piece in work has no room for: the next piece
               // opens with it; see openPiece()
         Span, // a span of the file was read
@@ -59,10 +58,13 @@ public:
     TextScanner(TextFileReader& file, const QString& tag, std::int64_t x)
         : file_(file), tag_(tag), scan_(BlockScanFor<Unit>(ActiveScanKernel())),
           readUnits_(readUnits()), bufferUnits_(bufferUnits()), x_(x), tagsLeft_(x) {
+        found_.lastHigh = NoMark;
         fitTag();
     }
 
-    Step next(TextRun<Unit>& run);
+    // Hands the text up to the next step to `sink`.append(TextRun<Unit>), which puts it into the
+    // piece in work, and answers the step.
+    template <typename Sink> Step next(Sink& sink);
 
     // A new tag holds from the next tag test on. A long line being judged is judged anew.
     void setTag(const QString& tag) {
@@ -103,13 +105,11 @@ private:
     }
     // Whether the marked line holds `at`.
     bool inMarkedLine(std::ptrdiff_t at) const;
-    // The handing out of runs, and what the end of the text needs.
-    Step give(TextRun<Unit>& run, std::ptrdiff_t from, std::ptrdiff_t to) {
-        run = {text_ + from, text_ + to};
-        return Step::Text;
+    TextRun<Unit> run(std::ptrdiff_t from, std::ptrdiff_t to) const {
+        return {text_ + from, text_ + to};
     }
-    Step atTheEnd(TextRun<Unit>& run);
-    Step refill(TextRun<Unit>& run);
+    template <typename Sink> void atTheEnd(Sink& sink);
+    template <typename Sink> void refill(Sink& sink);
     void readMore(std::ptrdiff_t keepFrom, std::ptrdiff_t anchor);
     void findLineEnd(std::ptrdiff_t from);
     void checkFirstLine();
@@ -141,11 +141,12 @@ private:
     bool atEnd_ = false;
     bool firstLineChecked_ = false;
     bool finished_ = false;
-    bool lineBreakOwed_ = false; // the last line lacks a line break, which goes out last
 
-    // The stops of the block scanned last that are still to be seen to, and the last unit of
-    // 0x80 and above scanned.
-    ScanStops found_{0, 0, 0, NoMark};
+    // The stops found by the last scan, which began at stopsFrom_; those from nextStop_ on are
+    // still to be seen to.
+    ScanStops found_;
+    std::ptrdiff_t stopsFrom_ = 0;
+    std::size_t nextStop_ = 0;
 
     // The tag lines.
     const std::int64_t x_;
@@ -155,8 +156,7 @@ private:
     std::ptrdiff_t mark_ = NoMark;
     bool markCounted_ = false;
 
-    // A cut found: the line that opens the next piece, and its colon.
-    bool cutPending_ = false;
+    // The last cut: the line that opens the next piece, and its colon.
     std::ptrdiff_t cutLine_ = 0;
     std::ptrdiff_t cutColon_ = 0;
 
@@ -177,10 +177,13 @@ template <typename Unit> void TextScanner<Unit>::fitTag() {
 
 // Makes the buffer with room for `behind` units before the text, keeping what it holds.
 template <typename Unit> void TextScanner<Unit>::allocate(std::ptrdiff_t behind) {
-    auto storage = std::make_unique<Unit[]>(std::size_t(behind + bufferUnits_ + AheadRoom));
+    auto storage =
+        std::make_unique_for_overwrite<Unit[]>(std::size_t(behind + bufferUnits_ + AheadRoom));
     Unit* const text = storage.get() + behind;
     if (storage_)
         std::copy(text_ + validStart_, text_ + end_ + AheadRoom, text + validStart_);
+    else
+        std::fill(storage.get(), text + AheadRoom, Unit(0));
     storage_ = std::move(storage);
     behindRoom_ = behind;
     text_ = text;
@@ -197,40 +200,28 @@ template <typename Unit> bool TextScanner<Unit>::inMarkedLine(std::ptrdiff_t at)
 }
 
 template <typename Unit>
-typename TextScanner<Unit>::Step TextScanner<Unit>::next(TextRun<Unit>& run) {
+template <typename Sink>
+typename TextScanner<Unit>::Step TextScanner<Unit>::next(Sink& sink) {
     for (;;) {
-        if (cutPending_) {
-            if (!cutJudged_ && cutLine_ > copied_) {
-                const std::ptrdiff_t from = copied_;
-                copied_ = cutLine_;
-                copiedAtLineStart_ = true;
-                return give(run, from, cutLine_);
-            }
-            cutPending_ = false;
-            return Step::Cut;
-        }
-        while (found_.stops != 0) {
-            const int bit = std::countr_zero(found_.stops);
-            found_.stops &= found_.stops - 1;
-            const std::ptrdiff_t at = found_.blockStart + bit;
-            if (found_.separators & (std::uint64_t(1) << bit)) {
+        while (nextStop_ < found_.count) {
+            const std::uint32_t stop = found_.stops[nextStop_++];
+            const std::ptrdiff_t at = stopsFrom_ + std::ptrdiff_t(stop >> 1);
+            if (stop & 1) {
                 // A separator line is left out; the line before it has ended.
                 if (mark_ != NoMark && mark_ < at)
                     mark_ = NoMark;
-                const std::ptrdiff_t from = copied_;
+                if (at > copied_)
+                    sink.append(run(copied_, at));
                 copied_ = at + (text_[at + 3] == Unit('\r') ? 5 : 4);
                 copiedAtLineStart_ = true;
-                if (at > from)
-                    return give(run, from, at);
                 continue;
             }
             if (!isTagEnd(at))
                 continue;
             if (state_ == State::Judging) {
                 // The long line is a tag line, and the piece in work takes no more.
-                cutPending_ = true;
                 cutJudged_ = true;
-                break;
+                return Step::Cut;
             }
             if (mark_ != NoMark) {
                 if (inMarkedLine(at)) {
@@ -254,13 +245,16 @@ typename TextScanner<Unit>::Step TextScanner<Unit>::next(TextRun<Unit>& run) {
             const Unit* lineFeed = findLast(text_ + copied_, text_ + at, Unit('\n'));
             cutLine_ = lineFeed != nullptr ? lineFeed - text_ + 1 : copied_;
             cutColon_ = at;
-            cutPending_ = true;
             cutJudged_ = false;
-            break;
+            if (cutLine_ > copied_)
+                sink.append(run(copied_, cutLine_));
+            copied_ = cutLine_;
+            copiedAtLineStart_ = true;
+            return Step::Cut;
         }
-        if (cutPending_)
-            continue;
         if (scanned_ < scanLimit()) {
+            stopsFrom_ = scanned_;
+            nextStop_ = 0;
             scanned_ =
                 scan_.scan(text_, scanned_, scanLimit(), setup_, state_ == State::Normal, found_);
             continue;
@@ -269,13 +263,16 @@ typename TextScanner<Unit>::Step TextScanner<Unit>::next(TextRun<Unit>& run) {
             judgedNoTag();
             continue;
         }
-        if (atEnd_)
-            return atTheEnd(run);
-        const Step step = refill(run);
-        if (firstLineChecked_ || (end_ < 5 && !atEnd_))
-            return step;
-        checkFirstLine();
-        return step;
+        if (finished_)
+            return Step::End;
+        if (atEnd_) {
+            atTheEnd(sink);
+            return Step::End;
+        }
+        refill(sink);
+        if (!firstLineChecked_ && (end_ >= 5 || atEnd_))
+            checkFirstLine();
+        return Step::Span;
     }
 }
 
@@ -292,51 +289,44 @@ template <typename Unit> void TextScanner<Unit>::checkFirstLine() {
 
 // Everything is scanned: the rest of the text goes out. A last line without a line break gets
 // one, and is left out when it is a separator.
-template <typename Unit>
-typename TextScanner<Unit>::Step TextScanner<Unit>::atTheEnd(TextRun<Unit>& run) {
+template <typename Unit> template <typename Sink> void TextScanner<Unit>::atTheEnd(Sink& sink) {
     static constexpr Unit LineBreak[3 + TextRun<Unit>::Slack] = {0, Unit('\r'), Unit('\n')};
-    if (finished_) {
-        if (!lineBreakOwed_)
-            return Step::End;
-        lineBreakOwed_ = false;
-        run = {LineBreak + 1, LineBreak + 3};
-        return Step::Text;
-    }
     finished_ = true;
     const std::ptrdiff_t from = copied_;
     copied_ = end_;
-    if (end_ > validStart_ && end_ > 0 && text_[end_ - 1] == Unit('\n'))
-        return end_ > from ? give(run, from, end_) : Step::End;
+    if (end_ > validStart_ && end_ > 0 && text_[end_ - 1] == Unit('\n')) {
+        if (end_ > from)
+            sink.append(run(from, end_));
+        return;
+    }
     const Unit* lineFeed = findLast(text_ + from, text_ + end_, Unit('\n'));
     const std::ptrdiff_t lastLine = lineFeed != nullptr ? lineFeed - text_ + 1 : from;
     const bool separator = (lineFeed != nullptr || copiedAtLineStart_) && end_ - lastLine == 3 &&
                            text_[lastLine] == Unit('-') && text_[lastLine + 1] == Unit('-') &&
                            text_[lastLine + 2] == Unit('-');
-    if (separator)
-        return lastLine > from ? give(run, from, lastLine) : Step::End;
-    lineBreakOwed_ = true;
-    return end_ > from ? give(run, from, end_) : atTheEnd(run);
+    if (separator) {
+        if (lastLine > from)
+            sink.append(run(from, lastLine));
+        return;
+    }
+    if (end_ > from)
+        sink.append(run(from, end_));
+    sink.append(TextRun<Unit>{LineBreak + 1, LineBreak + 3});
 }
 
 // Everything read is scanned: hands out the whole lines, or the head of a long line that stays in
-// the piece in work, or reads the next span.
-template <typename Unit>
-typename TextScanner<Unit>::Step TextScanner<Unit>::refill(TextRun<Unit>& run) {
-    if (state_ == State::Judging) {
-        // Only what the tag test needs before the scan point is kept of the long line.
-        readMore(std::max(validStart_, scanned_ - behind_), scanned_);
-        return Step::Span;
-    }
-    if (copied_ < scanned_) {
+// the piece in work, and reads the next span.
+template <typename Unit> template <typename Sink> void TextScanner<Unit>::refill(Sink& sink) {
+    if (state_ == State::Normal && copied_ < scanned_) {
         const Unit* lineFeed = findLast(text_ + copied_, text_ + scanned_, Unit('\n'));
         if (lineFeed != nullptr) {
-            const std::ptrdiff_t from = copied_;
-            copied_ = lineFeed - text_ + 1;
+            const std::ptrdiff_t lineStart = lineFeed - text_ + 1;
+            sink.append(run(copied_, lineStart));
+            copied_ = lineStart;
             copiedAtLineStart_ = true;
-            return give(run, from, copied_);
         }
     }
-    if (end_ - copied_ + readUnits_ > bufferUnits_) {
+    if (state_ == State::Normal && end_ - copied_ + readUnits_ > bufferUnits_) {
         // The line in hand is too long to keep.
         if (tagsLeft_ > 0 || inMarkedLine(scanned_)) {
             // It stays in the piece in work: its head goes out now.
@@ -344,19 +334,22 @@ typename TextScanner<Unit>::Step TextScanner<Unit>::refill(TextRun<Unit>& run) {
                 mark_ = scanned_ - 1;
                 markCounted_ = false;
             }
-            const std::ptrdiff_t from = copied_;
+            sink.append(run(copied_, scanned_));
             copied_ = scanned_;
             copiedAtLineStart_ = false;
-            return give(run, from, copied_);
+        } else {
+            state_ = State::Judging;
+            lineStart_ = filePosition(copied_);
+            lineEnd_ = -1;
+            findLineEnd(scanned_);
         }
-        state_ = State::Judging;
-        lineStart_ = filePosition(copied_);
-        lineEnd_ = -1;
-        findLineEnd(scanned_);
-        return refill(run);
+    }
+    if (state_ == State::Judging) {
+        // Only what the tag test needs before the scan point is kept of the long line.
+        readMore(std::max(validStart_, scanned_ - behind_), scanned_);
+        return;
     }
     readMore(std::max(validStart_, copied_ - behind_), copied_);
-    return Step::Span;
 }
 
 // Moves the text from keepFrom on to the front of the buffer, `anchor` to index 0, and reads the
@@ -425,7 +418,7 @@ template <typename Unit> void TextScanner<Unit>::openPiece(const QString& tag) {
     // The rest was scanned for the old tag.
     mark_ = NoMark;
     scanned_ = cutLine_;
-    found_.stops = found_.separators = 0;
+    nextStop_ = found_.count;
 }
 
 template <typename Unit> void TextScanner<Unit>::restartAt(std::int64_t position, State state) {
@@ -435,7 +428,8 @@ template <typename Unit> void TextScanner<Unit>::restartAt(std::int64_t position
     validStart_ = end_ = copied_ = scanned_ = 0;
     copiedAtLineStart_ = true;
     atEnd_ = false;
-    found_ = {0, 0, 0, NoMark};
+    found_.count = nextStop_ = 0;
+    found_.lastHigh = NoMark;
     mark_ = NoMark;
     lineEnd_ = -1;
 }

@@ -24,34 +24,37 @@ template <typename Unit> Unit* portableCopy(TextRun<Unit> run, Unit* dest) {
 // The vector loop shared by the kernels: `Chunk` describes how many units one step takes, how a
 // chunk is copied whole, and where its line feeds and the units after a CR are. A chunk without a
 // line feed, most of them, is one load and one store; one with bare line feeds is copied in
-// pieces, a CR put in at each.
+// pieces, a CR put in at each. The text lands `shift` units after where it stands, one more for
+// every CR put in (kept as a distance in bytes between two buffers).
 #define VELQUIST_CRLF_COPY_LOOP(Chunk)                                                             \
+    std::uintptr_t shift =                                                                         \
+        reinterpret_cast<std::uintptr_t>(dest) - reinterpret_cast<std::uintptr_t>(from);           \
+    const auto landing = [&shift](const Unit* at) {                                                \
+        return reinterpret_cast<Unit*>(reinterpret_cast<std::uintptr_t>(at) + shift);              \
+    };                                                                                             \
     while (from < to) {                                                                            \
-        const std::size_t n =                                                                      \
-            std::size_t(to - from) < Chunk::Units ? std::size_t(to - from) : Chunk::Units;         \
         std::uint64_t lineFeeds = Chunk::lineFeeds(from);                                          \
-        if (n < Chunk::Units)                                                                      \
-            lineFeeds &= (std::uint64_t(1) << n) - 1;                                              \
+        const std::ptrdiff_t left = to - from;                                                     \
+        if (left < std::ptrdiff_t(Chunk::Units))                                                   \
+            lineFeeds &= (std::uint64_t(1) << left) - 1;                                           \
         if (lineFeeds != 0) {                                                                      \
             std::uint64_t bare = lineFeeds & ~Chunk::afterCarriageReturn(from);                    \
-            const Unit* copiedTo = from;                                                           \
+            const Unit* piece = from;                                                              \
             while (bare != 0) {                                                                    \
-                const Unit* lineFeed = from + std::countr_zero(bare);                              \
+                const Unit* const lineFeed = from + std::countr_zero(bare);                        \
                 bare &= bare - 1;                                                                  \
-                Chunk::copy(copiedTo, dest);                                                       \
-                dest += lineFeed - copiedTo;                                                       \
-                *dest++ = Unit('\r');                                                              \
-                copiedTo = lineFeed;                                                               \
+                Chunk::copy(piece, landing(piece));                                                \
+                *landing(lineFeed) = Unit('\r');                                                   \
+                shift += sizeof(Unit);                                                             \
+                piece = lineFeed;                                                                  \
             }                                                                                      \
-            Chunk::copy(copiedTo, dest);                                                           \
-            dest += from + n - copiedTo;                                                           \
+            Chunk::copy(piece, landing(piece));                                                    \
         } else {                                                                                   \
-            Chunk::copy(from, dest);                                                               \
-            dest += n;                                                                             \
+            Chunk::copy(from, landing(from));                                                      \
         }                                                                                          \
-        from += n;                                                                                 \
+        from += Chunk::Units;                                                                      \
     }                                                                                              \
-    return dest;
+    return landing(to);
 
 #if defined(__SSE2__)
 

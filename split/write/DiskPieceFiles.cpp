@@ -8,7 +8,7 @@ void DiskPieceFiles::start(const PieceName& name, PieceCheck& check) {
     // A file that is created is new: no link, no listed file and no other piece can stand there,
     // so it needs no look. Only an existing name is looked at before anything is emptied.
     std::error_code error;
-    const NativeChar* const path = name.native(nativeName_);
+    const NativeChar* const path = names_.name(name);
     file_ = SystemFile::createNew(path, error);
     if (!error)
         return;

@@ -20,6 +20,6 @@ public:
 
 private:
     PieceName name_;
-    NativePath nativeName_; // keeps its room from one piece to the next
+    NativePieceNames names_;
     SystemFile file_;
 };

@@ -31,6 +31,11 @@ template <typename Unit> void PieceBuffer<Unit>::finish() {
 }
 
 template <typename Unit> void PieceBuffer<Unit>::append(std::basic_string_view<Unit> text) {
+    if (text.size() <= roomUnits()) {
+        Unit* const at = room();
+        taken(at, std::copy(text.begin(), text.end(), at));
+        return;
+    }
     while (!text.empty()) {
         if (roomUnits() == 0)
             writer_.handOver();
@@ -42,7 +47,7 @@ template <typename Unit> void PieceBuffer<Unit>::append(std::basic_string_view<U
     }
 }
 
-template <typename Unit> void PieceBuffer<Unit>::appendRun(TextRun<Unit> run) {
+template <typename Unit> void PieceBuffer<Unit>::append(TextRun<Unit> run) {
     // A copy may double the text and store a little past it; a block with less room than a few
     // chunks is handed over rather than filled in slivers.
     constexpr std::size_t Least = 4 * CrLfCopySlack;

@@ -26,7 +26,7 @@ public:
     // Appends text as it is.
     void append(std::basic_string_view<Unit> text);
     // Appends a run of input text, with a CR put before every line feed that lacks one.
-    void appendRun(TextRun<Unit> run);
+    void append(TextRun<Unit> run);
     // Ends the piece in work.
     void finish();
     // The bytes of the piece in work, or of the last one finished.

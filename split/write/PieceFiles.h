@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 // What the names of the pieces of one input in one folder start with: the folder, the input's
 // name without its extension, and "_split". It is made once, as text and in the system's own
@@ -13,10 +14,9 @@
 struct PieceStem {
     QString text;
     NativePath native;
-    std::uint64_t serial = 0; // tells the stems of one run apart
+    std::uint64_t serial; // no two stems of the program have the same
 
-    PieceStem(const QString& stemText, std::uint64_t stemSerial)
-        : text(stemText), native(ToNativePath(stemText)), serial(stemSerial) {}
+    explicit PieceStem(const QString& stemText);
 };
 
 // The name of one piece: a stem and a number.
@@ -30,13 +30,24 @@ public:
     // The full name, for what the user is told.
     QString text() const { return text(stem_->text, number_); }
     static QString text(const QString& stem, std::int64_t number);
-    // The full name in the system's form, made in `buffer` (which keeps its room from one piece
-    // to the next), for the system calls.
-    const NativeChar* native(NativePath& buffer) const;
 
 private:
     const PieceStem* stem_ = nullptr;
     std::int64_t number_ = 0;
+};
+
+// Makes piece names in the system's form for the system calls: the stem is copied once, and the
+// number of the next piece, most often one more than the last, is counted up in place.
+class NativePieceNames {
+public:
+    const NativeChar* name(const PieceName& piece);
+
+private:
+    std::vector<NativeChar> buffer_; // the stem, the number, ".yml" and room for more digits
+    std::uint64_t stem_ = 0;         // the serial of the stem in the buffer
+    std::size_t stemLength_ = 0;
+    std::int64_t number_ = -1; // the number in the buffer
+    std::size_t digits_ = 0;
 };
 
 class PieceFiles;

@@ -42,10 +42,8 @@ PieceWriter::~PieceWriter() {
 }
 
 const PieceStem& PieceWriter::stem(const QString& text) {
-    if (stems_.empty() || stems_.back().text != text) {
-        const std::uint64_t serial = stems_.empty() ? 1 : stems_.back().serial + 1;
-        stems_.emplace_back(text, serial);
-    }
+    if (stems_.empty() || stems_.back().text != text)
+        stems_.emplace_back(text);
     return stems_.back();
 }
 

@@ -85,24 +85,27 @@ QByteArray encoded(const QString& text, bool unicode) {
 
 // The pieces the scanner cuts a file into at every tag line, as their lines: the runs of a piece
 // joined and divided at their line feeds, a CR before one dropped.
+template <typename Unit> struct RecordingSink {
+    std::vector<QString> texts{QString()};
+    void append(TextRun<Unit> run) { texts.back() += textOf(run.text()); }
+};
+
 template <typename Unit>
 std::vector<QStringList> scannedPieces(const QString& path, const QString& tag) {
     TextFileReader file(path);
     TextScanner<Unit> scanner(file, tag, 1);
-    std::vector<QString> texts(1);
-    TextRun<Unit> run;
+    RecordingSink<Unit> sink;
     for (;;) {
         using Step = typename TextScanner<Unit>::Step;
-        const Step step = scanner.next(run);
+        const Step step = scanner.next(sink);
         if (step == Step::End)
             break;
-        if (step == Step::Text) {
-            texts.back() += textOf(run.text());
-        } else if (step == Step::Cut) {
-            texts.emplace_back();
+        if (step == Step::Cut) {
+            sink.texts.emplace_back();
             scanner.openPiece(tag);
         }
     }
+    const std::vector<QString>& texts = sink.texts;
     std::vector<QStringList> pieces;
     for (const QString& text : texts) {
         QStringList lines = text.split(u'\n');
@@ -546,13 +549,7 @@ private:
         TextScanner<Unit> scanner(file, "t", std::numeric_limits<std::int64_t>::max());
         PieceBuffer<Unit> piece(pieces);
         piece.start(name, check);
-        TextRun<Unit> run;
-        for (;;) {
-            const auto step = scanner.next(run);
-            if (step == TextScanner<Unit>::Step::End)
-                break;
-            if (step == TextScanner<Unit>::Step::Text)
-                piece.appendRun(run);
+        while (scanner.next(piece) != TextScanner<Unit>::Step::End) {
         }
         piece.finish();
         pieces.wait();
