@@ -3,7 +3,8 @@
 // and in turns, so that both meet the same machine and the same file cache:
 //  - "Add All YAML File(s) In Folder" on a folder tree, against find listing the same files;
 //  - "Start Splitting" over the files of a folder (added with the same button), against
-//    velquist-split on the same files in the same order.
+//    velquist-split on the same files in the same order; and the longest time the window's event
+//    loop waited for its turn while it split them.
 // Usage: velquist-window-bench SPLIT FIND_TREE BIG_FOLDER SMALL_TREE OUT RUNS
 // Prints one row per measurement: the medians and their ratio.
 
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -87,6 +89,36 @@ QStringList entriesOf(const InputList& list) {
     return entries;
 }
 
+// The longest time between two turns of the event loop while the window is busy: a timer without
+// a delay fires at every turn, so the time between two firings is how long input and repaints
+// waited.
+class TurnGaps {
+public:
+    TurnGaps() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] { turn(); });
+    }
+    void start() {
+        last_ = Clock::now();
+        timer_.start(0);
+    }
+    void stop() {
+        turn();
+        timer_.stop();
+    }
+    double longestSeconds() const { return longest_; }
+
+private:
+    void turn() {
+        const auto now = Clock::now();
+        longest_ = std::max(longest_, std::chrono::duration<double>(now - last_).count());
+        last_ = now;
+    }
+
+    QTimer timer_;
+    Clock::time_point last_;
+    double longest_ = 0;
+};
+
 // The window as the user has it: loaded, shown, every dialog answered by the dialog layer.
 class Window {
 public:
@@ -128,10 +160,15 @@ public:
     }
 
     // "Start Splitting", until "Done" is shown; or, on an empty list, until "No files added." is.
-    double split() {
+    // The turns of the event loop meanwhile go to `gaps` when given.
+    double split(TurnGaps* gaps = nullptr) {
         const bool empty = form_.ListView1->entryCount() == 0;
+        if (gaps != nullptr)
+            gaps->start();
         const double seconds =
             secondsOf([&] { QTest::mouseClick(form_.PushButton10, Qt::LeftButton); });
+        if (gaps != nullptr)
+            gaps->stop();
         const QList<DialogsForTesting::Shown> shown = DialogsForTesting::takeShown();
         const QString expected = empty ? QStringLiteral("No files added.") : QStringLiteral("Done");
         if (shown.size() != 1 || shown.first().text != expected)
@@ -160,6 +197,7 @@ private:
 struct Timings {
     std::vector<double> window;
     std::vector<double> reference;
+    double longestGap = 0; // between two turns of the window's event loop, over all runs
 };
 
 // The window's add of a folder tree against find listing the same files.
@@ -191,13 +229,15 @@ Timings timeSplit(Window& window, const QString& splitProgram, const QString& fo
     Timings timings;
     emptyFolder(out);
     window.split();
+    TurnGaps gaps;
     for (int run = 0; run < runs; ++run) {
         emptyFolder(out);
-        timings.window.push_back(window.split());
+        timings.window.push_back(window.split(&gaps));
         emptyFolder(out);
         timings.reference.push_back(secondsOf([&] { runProgram(command); }));
     }
     emptyFolder(out);
+    timings.longestGap = gaps.longestSeconds();
     return timings;
 }
 
@@ -248,5 +288,10 @@ int main(int argc, char* argv[]) {
     row("  200 MB, every 1000th tag", big, "velquist-split", box, "at most 1.1");
     row(qPrintable(QStringLiteral("  %1 small files, every tag").arg(smallFiles)), small,
         "velquist-split", 0, "at most 1.3");
+    const double longestGap = std::max(big.longestGap, small.longestGap);
+    std::printf("  longest wait for a turn of the event loop while splitting: 200 MB %.1f ms, "
+                "small files %.1f ms (goal at most 50 ms): %s\n",
+                big.longestGap * 1000, small.longestGap * 1000,
+                longestGap <= 0.05 ? "met" : "MISSED");
     return 0;
 }

@@ -5,7 +5,7 @@
 #    the project; split/, settings/ and platform/ only base/; input/ anything but app/; cli/ only
 #    split/ and base/; app/ and the tests anything;
 #  - the engine's reading half (split/read/) and writing half (split/write/) never include each
-#    other; what they share is split/PaddedLine.h;
+#    other; what they share is in split/ (TextRun.h, ScanKernels.h);
 #  - only the file layer's seam (base/SystemFiles*.cpp) includes the system's own headers.
 set -euo pipefail
 cd "$(dirname "$0")/.."

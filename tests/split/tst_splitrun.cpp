@@ -796,6 +796,57 @@ private Q_SLOTS:
         QCOMPARE(front.finishedPieces.size(), 4);
     }
 
+    // A piece of this run is known by the file that stands at its name, not by the name's text:
+    // through a link to the output folder, a second input of the same name meets the first
+    // one's pieces, and is refused; a name that differs in letter case alone is another file
+    // where the file system tells case apart, left from an earlier run, and written over.
+    void piecesOfTheRunAreKnownByTheirFiles_data() {
+        QTest::addColumn<QString>("second");       // the second input
+        QTest::addColumn<QString>("secondFolder"); // where its pieces go, read before its piece 1
+        QTest::addColumn<bool>("clash");
+        QTest::newRow("a link to the output folder") << "B/config.yml"
+                                                     << "L" << true;
+        QTest::newRow("another letter case") << "B/Config.yml"
+                                             << "out" << false;
+    }
+
+    void piecesOfTheRunAreKnownByTheirFiles() {
+        QFETCH(QString, second);
+        QFETCH(QString, secondFolder);
+        QFETCH(bool, clash);
+        QTemporaryDir root;
+        for (const char* folder : {"A", "B", "out"})
+            QVERIFY(QDir(root.path()).mkpath(folder));
+        QVERIFY(QFile::link(root.filePath("out"), root.filePath("L")));
+        QVERIFY(writeFile(root.filePath("A/config.yml"), "firstName: a1\nfirstName: a2\n"));
+        QVERIFY(writeFile(root.filePath(second), "firstName: b1\n"));
+        QVERIFY(writeFile(root.filePath("out/Config_split1.yml"), "left from an earlier run"));
+        if (QFile::exists(root.filePath("out/CONFIG_split1.yml")))
+            QSKIP("The file system here does not tell letter case apart.");
+        FakeFrontEnd front;
+        front.entries = {root.filePath("A/config.yml"), root.filePath(second)};
+        front.intoFolder(root.filePath("out"));
+        front.onYield = [&] {
+            if (front.yields == 4) // the second file's first yield, before its pieces
+                front.outputFolder = root.filePath(secondFolder);
+            return true;
+        };
+        SplitRun run(front, front);
+        QCOMPARE(run.run(), SplitOutcome::Finished);
+        QCOMPARE(pieces(root.filePath("out"), "config"),
+                 (Pieces{piece({"firstName: a1"}), piece({"firstName: a2"})}));
+        if (clash) {
+            const QString report = onlyReport(front, 148);
+            QVERIFY2(report.contains("this run already wrote it") &&
+                         report.contains(root.filePath("A/config.yml")),
+                     qPrintable(report));
+            QCOMPARE(run.failedFiles(), 1);
+        } else {
+            QVERIFY(front.errors.empty());
+            QCOMPARE(readFile(root.filePath("out/Config_split1.yml")), piece({"firstName: b1"}));
+        }
+    }
+
     // While a thread writes the pieces, the run cuts ahead of it: all the way for a front end
     // without an event loop, and up to the next turn for one whose event loop takes a turn only
     // now and then (the window, once a frame has passed), the run catching up before each turn.
