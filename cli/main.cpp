@@ -8,17 +8,51 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 namespace {
 
 enum ExitStatus { AllSplit = 0, SomeFailed = 1, Refused = 2 };
 
-void printError(const QString& text) {
-    std::fputs(
-        (QStringLiteral("velquist-split: ") + PrintableText(text) + u'\n').toUtf8().constData(),
-        stderr);
-}
+// Standard output, where the pieces are listed, and standard error, where failures are told.
+// Whatever is listed is flushed before a message goes to standard error, so that a log of both
+// keeps the order of events. A listing that cannot be written is told once, and fails the run.
+class Console {
+public:
+    explicit Console(bool outputOpen) : outputOpen_(outputOpen) {}
+
+    void list(const QString& line) {
+        if (listingFailed_)
+            return;
+        if (!outputOpen_)
+            return failListing(std::make_error_code(std::errc::bad_file_descriptor));
+        if (std::fputs(line.toUtf8().constData(), stdout) == EOF)
+            failListing(std::error_code(errno, std::generic_category()));
+    }
+    void flushListing() {
+        if (!listingFailed_ && outputOpen_ && std::fflush(stdout) != 0)
+            failListing(std::error_code(errno, std::generic_category()));
+    }
+    void printError(const QString& text) {
+        flushListing();
+        std::fputs(
+            (QStringLiteral("velquist-split: ") + PrintableText(text) + u'\n').toUtf8().constData(),
+            stderr);
+    }
+    bool listingFailed() const { return listingFailed_; }
+
+private:
+    void failListing(const std::error_code& error) {
+        listingFailed_ = true;
+        printError(QStringLiteral("Cannot write the list of pieces to standard output: %1")
+                       .arg(QString::fromLocal8Bit(error.message())));
+    }
+
+    bool outputOpen_;
+    bool listingFailed_ = false;
+};
 
 // The full path of a FILE as given: a relative one behind the working folder, with ".." left for
 // the file system to follow (through links, as it does), never tidied away as text. Answers a
@@ -42,6 +76,8 @@ QString FullPath(const QString& file, QString& refusal) {
 // The options of one command line, answered to the run as the window's controls would be.
 class CommandLine final : public SplitInputs, public SplitReporter {
 public:
+    explicit CommandLine(Console& console) : console_(console) {}
+
     QStringList files;
     QStringList refusals; // beside files: why a file cannot be opened, or empty
     QString tag;
@@ -61,6 +97,9 @@ public:
     QString xText() const override { return every; }
     bool saveToOutputFolder() const override { return outputFolderGiven; }
     bool saveBesideInput() const override { return !outputFolderGiven; }
+    QString clashAdvice() const override {
+        return QStringLiteral("Leave out --out, so that the pieces of each file stay beside it.");
+    }
 
     void setProgress(int percent) override {
         percent_ = percent;
@@ -75,16 +114,14 @@ public:
     void showMessage(const QString& text) override { lastMessage_ = text; }
     void reportError(const StepError& error) override {
         clearProgressLine();
-        printError(error.description);
+        console_.printError(error.description);
     }
     // One line a piece: its path, a tab, its size in bytes.
     void pieceFinished(const QString& path, std::int64_t bytes) override {
         if (!listPieces)
             return;
         clearProgressLine();
-        std::fputs(
-            (PrintableText(path) + u'\t' + QString::number(bytes) + u'\n').toUtf8().constData(),
-            stdout);
+        console_.list(PrintableText(path) + u'\t' + QString::number(bytes) + u'\n');
     }
     bool yield() override { return true; }
     bool turnDue() override { return false; }
@@ -100,13 +137,14 @@ private:
     void showProgressLine() {
         if (!StandardErrorIsTerminal() || progressText_ == SplitMessages::RestText)
             return;
-        std::fflush(stdout);
+        console_.flushListing();
         std::fprintf(stderr, "\r\033[K%3d%% %s", percent_,
                      PrintableText(progressText_).toUtf8().constData());
         std::fflush(stderr);
         progressShown_ = true;
     }
 
+    Console& console_;
     QString lastMessage_;
     QString progressText_;
     int percent_ = 0;
@@ -116,6 +154,7 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    Console console(KeepStandardStreamsApart());
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velquist-split"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELQUIST_VERSION));
@@ -126,8 +165,9 @@ int main(int argc, char* argv[]) {
                        "With --dry-run or --verbose, each piece is one line on standard output: "
                        "its path, a tab, its size in bytes (control characters and bytes that are "
                        "not UTF-8 show as \\xHH).\n"
-                       "Exit status: 0 every file split, 1 a file could not be read or a piece "
-                       "not written, 2 nothing done (no files, no tag, missing folder, bad x)."));
+                       "Exit status: 0 every file split, 1 a file could not be read, a piece not "
+                       "written or the list not written, 2 nothing done (no files, no tag, missing "
+                       "folder, bad x)."));
     const QCommandLineOption tagOption(
         QStringLiteral("tag"), QStringLiteral("Cut at lines holding TAG: (any letter case)."),
         QStringLiteral("TAG"));
@@ -157,7 +197,7 @@ int main(int argc, char* argv[]) {
     for (int i = 0; i < argc; ++i)
         arguments.append(TextKeepingBytes(QByteArray(argv[i])));
     if (!parser.parse(arguments)) {
-        printError(parser.errorText() + QStringLiteral(" (see --help)"));
+        console.printError(parser.errorText() + QStringLiteral(" (see --help)"));
         return Refused;
     }
     if (parser.isSet(QStringLiteral("help")))
@@ -165,7 +205,7 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(QStringLiteral("version")))
         parser.showVersion();
 
-    CommandLine commandLine;
+    CommandLine commandLine(console);
     for (const QString& file : parser.positionalArguments()) {
         QString refusal;
         // Entries are full paths, so pieces written beside a file land in that file's folder.
@@ -186,8 +226,8 @@ int main(int argc, char* argv[]) {
     for (const auto& [what, text] : {std::pair{"the folder", commandLine.outputFolder},
                                      std::pair{"the tag", commandLine.tag}}) {
         if (HoldsKeptBytes(text)) {
-            printError(QStringLiteral("Cannot use %1 \"%2\": it is not valid UTF-8.")
-                           .arg(QLatin1String(what), text));
+            console.printError(QStringLiteral("Cannot use %1 \"%2\": it is not valid UTF-8.")
+                                   .arg(QLatin1String(what), text));
             return Refused;
         }
     }
@@ -198,11 +238,11 @@ int main(int argc, char* argv[]) {
         run.setPieceFiles(planned);
     const SplitOutcome outcome = run.run();
     commandLine.clearProgressLine();
-    std::fflush(stdout);
+    console.flushListing();
     if (outcome != SplitOutcome::Finished) {
         if (!commandLine.lastMessage().isEmpty())
-            printError(commandLine.lastMessage());
+            console.printError(commandLine.lastMessage());
         return Refused;
     }
-    return run.failedFiles() > 0 ? SomeFailed : AllSplit;
+    return run.failedFiles() > 0 || console.listingFailed() ? SomeFailed : AllSplit;
 }

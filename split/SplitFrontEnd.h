@@ -25,6 +25,12 @@ public:
     virtual QString xText() const = 0;
     virtual bool saveToOutputFolder() const = 0;
     virtual bool saveBesideInput() const = 0;
+    // What the user can do when two inputs of one name would write the same pieces into the
+    // output folder: save beside each input instead, in the front end's own words.
+    virtual QString clashAdvice() const {
+        return QStringLiteral("Save into the folder of the original file instead, so that the "
+                              "pieces of each file stay beside it.");
+    }
 };
 
 // How a split run shows what it does.

@@ -11,6 +11,8 @@ void OverwriteGuard::readInputs() {
     // A check in the writer's hands would read what is replaced here.
     VELQUIST_EXPECT(writer_.drained());
     besideInput_ = inputs_.saveBesideInput();
+    if (!besideInput_ && clashAdvice_.isEmpty())
+        clashAdvice_ = inputs_.clashAdvice();
     QStringList texts;
     const int count = inputs_.entryCount();
     texts.reserve(count);
@@ -44,10 +46,8 @@ void OverwriteGuard::mayOverwrite(const QString& piece, const FileIdentity& exis
         if (other.identity == current.identity)
             return;
         const QString advice =
-            besideInput_
-                ? QStringLiteral("Rename one of the two files to keep the pieces of both.")
-                : QStringLiteral("Save into the folder of the original file instead, so that "
-                                 "the pieces of each file stay beside it.");
+            besideInput_ ? QStringLiteral("Rename one of the two files to keep the pieces of both.")
+                         : clashAdvice_;
         throw Failure(QStringLiteral("Cannot write \"%1\": this run already wrote it as a piece "
                                      "of \"%2\", and \"%3\" gives its pieces the same names. %4")
                           .arg(piece, other.path, current.path, advice));

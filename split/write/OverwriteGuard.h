@@ -52,6 +52,7 @@ private:
     PieceWriter& writer_;
     bool inputsRead_ = false;
     bool besideInput_ = false;
+    QString clashAdvice_;
     QStringList listedTexts_;
     std::vector<Input> splitInputs_;                        // in the order they were split
     std::unordered_map<FileIdentity, std::size_t> written_; // piece -> index into splitInputs_
