@@ -90,6 +90,7 @@ public:
     int entryCount() const override { return int(files.size()); }
     QString entryText(int k) const override { return files.at(k - 1); }
     QString entryRefusal(int k) const override { return refusals.at(k - 1); }
+    std::optional<std::uint64_t> entryChanges() const override { return 0; } // never changes
     QString outputFolderText() const override { return outputFolder; }
     QString tagText() const override { return tag; }
     bool splitAtEachTag() const override { return !everyGiven; }

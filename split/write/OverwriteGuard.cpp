@@ -13,6 +13,12 @@ void OverwriteGuard::readInputs() {
     besideInput_ = inputs_.saveBesideInput();
     if (!besideInput_ && clashAdvice_.isEmpty())
         clashAdvice_ = inputs_.clashAdvice();
+    inputsRead_ = true;
+    // A long list takes long to read: it is read again only when it has changed.
+    const std::optional<std::uint64_t> changes = inputs_.entryChanges();
+    if (changes && changes == entryChangesRead_)
+        return;
+    entryChangesRead_ = changes;
     QStringList texts;
     const int count = inputs_.entryCount();
     texts.reserve(count);
@@ -24,7 +30,6 @@ void OverwriteGuard::readInputs() {
         listedTexts_ = std::move(texts);
         listKnown_ = false;
     }
-    inputsRead_ = true;
 }
 
 void OverwriteGuard::beginInput(const QString& path, const FileIdentity& identity) {

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -54,7 +55,8 @@ private:
     bool besideInput_ = false;
     QString clashAdvice_;
     QStringList listedTexts_;
-    std::vector<Input> splitInputs_;                        // in the order they were split
+    std::optional<std::uint64_t> entryChangesRead_; // the front end's count when the list was read
+    std::vector<Input> splitInputs_;                // in the order they were split
     std::unordered_map<FileIdentity, std::size_t> written_; // piece -> index into splitInputs_
     // The identities of the listed files, asked again only when the list's texts change.
     std::unordered_set<FileIdentity> listed_;

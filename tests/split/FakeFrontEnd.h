@@ -36,6 +36,8 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
 
     int entryCount() const override { return int(entries.size()); }
     QString entryText(int k) const override { return entries.at(k - 1); }
+    // Moves whenever the entries change, as the window's count does.
+    std::optional<std::uint64_t> entryChanges() const override { return qHash(entries); }
     QString outputFolderText() const override { return outputFolder; }
     QString tagText() const override { return tag; }
     bool splitAtEachTag() const override { return atEachTag; }
