@@ -21,11 +21,11 @@ namespace {
 const QString ProductName = QStringLiteral("Velquist");
 
 bool snapshotMissing() {
-    return Settings::read(Settings::Key::SampleRecord, QString()).isEmpty();
+    return Settings::read(Settings::Key::SampleRecord).isEmpty();
 }
 
 double storedOption() {
-    return Settings::leadingNumber(Settings::read(Settings::Key::SplitFrequency, 1));
+    return Settings::leadingNumber(Settings::read(Settings::Key::SplitFrequency));
 }
 
 } // namespace
@@ -73,7 +73,7 @@ void Form1::Form_Load() {
     trap.step(134, [&] { ListView1->setColumnWidthTwips(7000); });
 
     trap.step(136, [&] {
-        Text1->setText(Settings::read(Settings::Key::OutputFolder, DesktopFolderPath()));
+        Text1->setText(Settings::read(Settings::Key::OutputFolder, DesktopFolderPath));
     });
 
     if (trap.condition(138, [] { return storedOption() == 1; })) {
@@ -88,16 +88,15 @@ void Form1::Form_Load() {
         trap.step(152, [&] { Text3->setEnabled(true); });
     }
 
-    trap.step(154,
-              [&] { Text3->setText(Settings::read(Settings::Key::XText, QStringLiteral("2"))); });
+    trap.step(154, [&] { Text3->setText(Settings::read(Settings::Key::XText)); });
 
     trap.step(156, [&] {
-        setOptionState(Option3, Settings::strictBoolean(
-                                    Settings::read(Settings::Key::SaveToOutputFolder, true)));
+        setOptionState(Option3,
+                       Settings::strictBoolean(Settings::read(Settings::Key::SaveToOutputFolder)));
     });
     trap.step(158, [&] {
-        setOptionState(Option4, Settings::strictBoolean(
-                                    Settings::read(Settings::Key::SaveBesideInput, false)));
+        setOptionState(Option4,
+                       Settings::strictBoolean(Settings::read(Settings::Key::SaveBesideInput)));
     });
 
     if (trap.condition(160, [&] { return Option3->isChecked(); }))

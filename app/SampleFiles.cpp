@@ -102,9 +102,8 @@ void RecordSampleSet() {
 }
 
 void LoadSampleFiles(QWidget* form, InputList& list) {
-    // An absent record reads as "False", which names no file and so adds nothing.
     const QString record =
-        UnscrambleText(Settings::read(Settings::Key::SampleRecord, false), SampleRecordKey);
+        UnscrambleText(Settings::read(Settings::Key::SampleRecordToLoad), SampleRecordKey);
     if (ApplicationIsEnding())
         return;
     for (const QString& path : splitRecord(record)) {

@@ -8,8 +8,8 @@
 
 namespace {
 
-QString keyPath(const QString& key) {
-    return Settings::SectionName + QLatin1Char('/') + key;
+QString keyPath(const Settings::StoredKey& key) {
+    return Settings::SectionName + QLatin1Char('/') + key.name().toString();
 }
 
 QSettings store() {
@@ -20,19 +20,16 @@ QSettings store() {
 
 namespace Settings {
 
-QString read(const QString& key, const QString& defaultValue) {
+QString read(const FixedDefaultKey& key) {
+    return store().value(keyPath(key), key.defaultText().toString()).toString();
+}
+
+QString read(const ComputedDefaultKey& key, QString (*computeDefault)()) {
+    const QString defaultValue = computeDefault();
     return store().value(keyPath(key), defaultValue).toString();
 }
 
-QString read(const QString& key, int defaultValue) {
-    return read(key, QString::number(defaultValue));
-}
-
-QString read(const QString& key, bool defaultValue) {
-    return read(key, booleanText(defaultValue));
-}
-
-void write(const QString& key, const QString& value) {
+void write(const StoredKey& key, const QString& value) {
     QSettings settings = store();
     settings.setValue(keyPath(key), value);
     settings.sync();

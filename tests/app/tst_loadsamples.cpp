@@ -58,14 +58,14 @@ private Q_SLOTS:
         for (const char* name : {"b.yml", "c.yml", "a.yml"})
             addSample(QLatin1String(name));
         auto form = openWindow();
-        const QString stored = Settings::read(Settings::Key::SampleRecord, QString());
+        const QString stored = Settings::read(Settings::Key::SampleRecord);
         QCOMPARE(UnscrambleText(stored, SampleRecordKey),
                  samples() + "a.yml|" + samples() + "b.yml|" + samples() + "c.yml");
 
         // Later starts keep the record; a file added since is not part of it.
         addSample(QStringLiteral("d.yml"));
         auto again = openWindow();
-        QCOMPARE(Settings::read(Settings::Key::SampleRecord, QString()), stored);
+        QCOMPARE(Settings::read(Settings::Key::SampleRecord), stored);
         QTest::mouseClick(again->PushButton1, Qt::LeftButton);
         QCOMPARE(entryTexts(*again->ListView1).size(), 3);
         QCOMPARE(kindsOf(DialogsForTesting::takeShown()), QList<Shown::Kind>{Shown::Question});

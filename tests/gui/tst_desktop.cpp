@@ -282,7 +282,7 @@ private Q_SLOTS:
 
         const auto form = openWindow();
         QCOMPARE(form->Text1->text(), homeWithSeparator() + expected);
-        QCOMPARE(TestStore::value(QStringLiteral("Output Folder")), homeWithSeparator() + expected);
+        QCOMPARE(TestStore::value(Settings::Key::OutputFolder), homeWithSeparator() + expected);
         QVERIFY(form->Frame2->isEnabled());
         QVERIFY(DialogsForTesting::takeShown().isEmpty());
     }
