@@ -1,3 +1,4 @@
+#include "TestEnvironment.h"
 #include "WindowFixture.h"
 #include "app/Form1.h"
 #include "app/SampleFiles.h"
@@ -139,8 +140,7 @@ private Q_SLOTS:
 
     // A new user: the shipped samples, a fresh store, the button, No, "Start Splitting".
     void newUserSplitsTheSamplesOntoTheDesktop() {
-        const QDir shipped(qEnvironmentVariable("VELQUIST_SOURCE_DIR") +
-                           QStringLiteral("/resources/Samples"));
+        const QDir shipped(TestEnvironment::sourcePath(QStringLiteral("resources/Samples")));
         const QStringList names = shipped.entryList(QDir::Files, QDir::Name);
         QVERIFY(names.size() >= 3);
         QVERIFY(QDir().mkpath(samples()));

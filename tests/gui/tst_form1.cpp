@@ -2,6 +2,7 @@
 // platform, every dialog answered through the dialog layer, and what the user sees and what is
 // stored checked afterwards.
 
+#include "TestEnvironment.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
 #include "app/Form1.h"
@@ -303,8 +304,7 @@ private Q_SLOTS:
     }
 
     void pointerFollowsTheMouse() {
-        const QString source = qEnvironmentVariable("VELQUIST_SOURCE_DIR");
-        QVERIFY(QFile::copy(source + QStringLiteral("/resources/HAND-M.CUR"),
+        QVERIFY(QFile::copy(TestEnvironment::sourcePath(QStringLiteral("resources/HAND-M.CUR")),
                             programPath(QStringLiteral("HAND-M.CUR"))));
         auto form = openWindow();
         QVERIFY(form->handPointer());
