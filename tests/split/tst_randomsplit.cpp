@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
@@ -158,12 +159,16 @@ QList<QByteArray> plainSplit(const QByteArray& file, const QString& tag, int x) 
 }
 
 // Random inputs: lines of words, colons, letters outside ASCII, lone CRs, tags in any letter
-// case, "---" lines, and now and then a line longer than the read buffer.
+// case, "---" lines, and now and then a line longer than the read buffer. The same seed gives the
+// same cases everywhere: the generator's raw output is fixed by the C++ standard, and the numbers
+// are taken from it here rather than by the standard's distributions, which every library
+// implements in its own way.
 class RandomInput {
 public:
-    explicit RandomInput(unsigned seed) : random_(seed) {}
+    explicit RandomInput(std::uint64_t seed) : random_(seed) {}
 
-    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+    // 0 to n - 1. The remainder's bias towards small numbers is below 2^-50 for these n.
+    int below(int n) { return int(random_() % std::uint64_t(n)); }
 
     QString tag() {
         static const QStringList tags{
@@ -224,7 +229,7 @@ private:
         return text;
     }
 
-    std::mt19937 random_;
+    std::mt19937_64 random_;
 };
 
 QByteArray encodeFile(const std::vector<std::u32string>& lines, Encoding encoding, bool crlf,
