@@ -1,10 +1,12 @@
 #pragma once
 
+#include "TestEnvironment.h"
 #include "settings/SettingsKeys.h"
 
 #include <QSettings>
 #include <QString>
 #include <QStringView>
+#include <QtGlobal>
 
 // The settings store as the tests see it: started empty, and read or written raw, past the
 // defaults and conversions of the program's own reads. Each test program has a home folder of its
@@ -19,9 +21,11 @@ inline QString keyPath(QStringView name) {
     return Settings::SectionName + QLatin1Char('/') + name.toString();
 }
 
-// Starts from an empty store: no key is present.
+// Starts from an empty store: no key is present. Refuses to empty any store but the test's own.
 inline void startClean() {
     QSettings store = raw();
+    if (!store.fileName().startsWith(TestEnvironment::homeFolder() + QLatin1Char('/')))
+        qFatal("The settings store %s is not the test's own", qPrintable(store.fileName()));
     store.clear();
     store.sync();
 }

@@ -20,6 +20,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -161,47 +162,28 @@ private Q_SLOTS:
         QCOMPARE(chain, expected);
     }
 
-    // What a screen reader announces for each control.
-    void screenReaderNames_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("description");
-        QTest::newRow("tag box") << "Text2"
-                                 << "Split tag"
-                                 << "";
-        QTest::newRow("x box") << "Text3"
-                               << "x"
-                               << "";
-        QTest::newRow("output folder box") << "Text1"
-                                           << "Output folder"
-                                           << "";
-        QTest::newRow("list") << "ListView1"
-                              << "YAML files"
-                              << "";
-        QTest::newRow("progress bar") << "ProgressBar1"
-                                      << "Progress"
-                                      << "";
-        QTest::newRow("start button") << "PushButton10"
-                                      << "Start Splitting"
-                                      << "";
-        QTest::newRow("tag help") << "PushButton3"
-                                  << "?"
-                                  << "Shows help on the split tag";
-        QTest::newRow("x help") << "PushButton4"
-                                << "?"
-                                << "Shows help on x, how many tags a piece holds";
-    }
-
-    void screenReaderNames() {
-        QFETCH(QString, control);
-        QFETCH(QString, name);
-        QFETCH(QString, description);
+    // A screen reader announces every control the user can work, the progress bar too, by a name
+    // of its own: none is silent, and no two sound alike (the two "?" buttons differ by what they
+    // describe), so a user who cannot see the window tells each control apart.
+    void screenReaderTellsEveryControlApart() {
         auto form = openWindow();
-        QAccessibleInterface* accessible =
-            QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(control));
-        QVERIFY(accessible);
-        QCOMPARE(accessible->text(QAccessible::Name), name);
-        QCOMPARE(accessible->text(QAccessible::Description), description);
+        const QRegularExpression designName(
+            QStringLiteral("^(ListView|PushButton|Option|Text|ProgressBar)[0-9]+$"));
+        QMap<QString, QString> announcedBy; // what is announced, and by which control
+        for (QWidget* control : form->findChildren<QWidget*>(designName)) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(accessible);
+            const QString name = accessible->text(QAccessible::Name);
+            QVERIFY2(!name.trimmed().isEmpty(), qPrintable(control->objectName()));
+            const QString announced =
+                name + QStringLiteral(" | ") + accessible->text(QAccessible::Description);
+            QVERIFY2(!announcedBy.contains(announced),
+                     qPrintable(control->objectName() + QStringLiteral(" sounds like ") +
+                                announcedBy.value(announced) + QStringLiteral(": ") + announced));
+            announcedBy.insert(announced, control->objectName());
+        }
+        // Every control of the design was heard: 8 buttons, 4 options, 3 boxes, list, progress.
+        QCOMPARE(announcedBy.size(), 17);
     }
 
     void storedFrequencyTwoAndOutputBesideInput() {
