@@ -1,5 +1,6 @@
 #include "Form1.h"
 #include "SampleFiles.h"
+#include "SettingsSaveFailure.h"
 #include "Skin.h"
 #include "input/InputList.h"
 #include "platform/DesktopFolder.h"
@@ -46,6 +47,8 @@ QString Form1::applicationTitleFor(const QString& productName) {
 // changes a control writes its value straight back (a first start stores the x and output folder
 // defaults). Each step fails on its own and start-up goes on.
 void Form1::Form_Load() {
+    // Start-up already writes settings; a store that cannot take them is told over this window.
+    ShowSettingsSaveFailuresOver(this);
     ErrorTrap trap(this, Form1Location("Form_Load"));
 
     trap.step(100, [&] { ApplySkin(this); });

@@ -4,9 +4,45 @@
 #include "base/Failure.h"
 #include "base/NumberText.h"
 
+#include <QSaveFile>
 #include <QSettings>
+#include <QtGlobal>
+#include <utility>
 
 namespace {
+
+struct SaveFailureReport {
+    std::function<void(const Settings::SaveFailure&)> observer;
+    bool told = false;
+};
+
+SaveFailureReport& saveFailureReport() {
+    static SaveFailureReport report;
+    return report;
+}
+
+// The settings file gives only "cannot be written"; trying to write the file the same way it
+// does (beside it first, then in its place) gives the system's reason.
+QString whyNotWritable(const QString& file) {
+    QSaveFile attempt(file);
+    if (!attempt.open(QIODevice::WriteOnly))
+        return attempt.errorString();
+    attempt.cancelWriting();
+    return QStringLiteral("it or its lock file cannot be written");
+}
+
+void tellSaveFailure(const QString& file) {
+    SaveFailureReport& report = saveFailureReport();
+    if (report.told)
+        return;
+    report.told = true;
+    const Settings::SaveFailure failure{file, whyNotWritable(file)};
+    if (report.observer)
+        report.observer(failure);
+    else
+        qWarning("Cannot save the settings in %s: %s", qPrintable(failure.file),
+                 qPrintable(failure.reason));
+}
 
 QString keyPath(const Settings::StoredKey& key) {
     return Settings::SectionName + QLatin1Char('/') + key.name().toString();
@@ -33,6 +69,16 @@ void write(const StoredKey& key, const QString& value) {
     QSettings settings = store();
     settings.setValue(keyPath(key), value);
     settings.sync();
+    if (settings.status() == QSettings::AccessError)
+        tellSaveFailure(settings.fileName());
+}
+
+void setSaveFailureObserver(std::function<void(const SaveFailure&)> observer) {
+    saveFailureReport().observer = std::move(observer);
+}
+
+void resetSaveFailureReportForTesting() {
+    saveFailureReport().told = false;
 }
 
 QString booleanText(bool value) {

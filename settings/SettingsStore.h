@@ -3,6 +3,7 @@
 #include "SettingsKeys.h"
 
 #include <QString>
+#include <functional>
 
 // The per-user settings store: keyed text values under the application name "Harlwick" and the
 // section "Velquist". Every value is read where it is needed and written the moment it changes;
@@ -16,6 +17,19 @@ QString read(const FixedDefaultKey& key);
 // the store holds a value.
 QString read(const ComputedDefaultKey& key, QString (*computeDefault)());
 void write(const StoredKey& key, const QString& value);
+
+// A value that could not be saved: the settings file, and why it cannot be written, in the
+// system's words where it gives them ("Permission denied", "Not a directory").
+struct SaveFailure {
+    QString file;
+    QString reason;
+};
+// Who is told when a value cannot be saved (the window shows it to the user). Only the first
+// failure of the program's run is told: every later write fails the same way, and the user has
+// heard of it once. A failure before anyone listens goes to the program's log.
+void setSaveFailureObserver(std::function<void(const SaveFailure&)> observer);
+// Tests start each case as if no value had failed to be saved yet.
+void resetSaveFailureReportForTesting();
 
 QString booleanText(bool value); // "True" / "False"
 

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -91,6 +93,50 @@ private Q_SLOTS:
         QVERIFY(!TestStore::contains(Key::SaveBesideInput));
         QVERIFY(!TestStore::contains(Key::LastOutputFolderChosen));
         QVERIFY(!TestStore::contains(Key::LastFolderAdded));
+    }
+
+    // A store that cannot be saved is told once, over the window, naming the settings file and
+    // the system's reason. The window starts as on a first start all the same, and later writes
+    // (a click, a second window) tell nothing more.
+    void unsavableSettingsAreToldOnce_data() {
+        QTest::addColumn<bool>("fileForFolder"); // else a folder where the settings file goes
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file where the configuration folder goes") << true << "Not a directory";
+        QTest::newRow("a folder where the settings file goes")
+            << false << "Filename refers to a directory";
+    }
+    void unsavableSettingsAreToldOnce() {
+        QFETCH(bool, fileForFolder);
+        QFETCH(QString, reason);
+        const QString storeFile = TestStore::raw().fileName();
+        const QString configFolder = QFileInfo(storeFile).absolutePath();
+        QVERIFY(QDir(configFolder).removeRecursively());
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(configFolder);
+            QDir(configFolder).removeRecursively();
+            QDir().mkpath(configFolder);
+        });
+        if (fileForFolder)
+            QVERIFY(writeFile(configFolder, "not a folder"));
+        else
+            QVERIFY(QDir().mkpath(storeFile));
+
+        auto form = openWindow();
+        QCOMPARE(form->Text3->text(), QStringLiteral("2"));
+        QCOMPARE(form->Text1->text(), desktopWithSeparator());
+        QTest::mouseClick(form->Option2, Qt::LeftButton);
+        QVERIFY(form->Text3->isEnabled());
+        auto again = openWindow();
+
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, Shown::Message);
+        QCOMPARE(shown[0].title, QGuiApplication::applicationDisplayName());
+        QCOMPARE(shown[0].icon, Dialogs::Icon::None);
+        QCOMPARE(shown[0].text, QStringLiteral("Your settings cannot be saved in \"%1\": %2.\r\r"
+                                               "Velquist goes on, but it will not remember the "
+                                               "choices you make when it starts again.")
+                                    .arg(storeFile, reason));
     }
 
     void layout_data() {
