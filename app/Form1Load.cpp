@@ -21,10 +21,6 @@ namespace {
 
 const QString ProductName = QStringLiteral("Velquist");
 
-bool snapshotMissing() {
-    return Settings::read(Settings::Key::SampleRecord).isEmpty();
-}
-
 double storedOption() {
     return Settings::leadingNumber(Settings::read(Settings::Key::SplitFrequency));
 }
@@ -67,9 +63,9 @@ void Form1::Form_Load() {
     if (trap.condition(104, [&] { return PathExists(handPointerFile); }))
         trap.step(106, [&] { loadHandPointer(handPointerFile); });
 
-    if (trap.condition(110, snapshotMissing))
+    if (trap.condition(110, SampleRecordNeedsMaking))
         trap.step(110, [] { RecordSampleSet(); });
-    if (trap.condition(130, snapshotMissing))
+    if (trap.condition(130, SampleRecordNeedsMaking))
         trap.step(130, [] { RecordSampleSet(); });
 
     trap.step(132, [&] { ListView1->addColumn(); });

@@ -1,6 +1,7 @@
 #include "SampleFiles.h"
 
 #include "base/Failure.h"
+#include "base/PathSeparator.h"
 #include "input/InputList.h"
 #include "platform/ApplicationEnding.h"
 #include "platform/Dialogs.h"
@@ -99,6 +100,20 @@ void RecordSampleSet() {
     // Scrambling lets the window's events run; a program that ended meanwhile keeps no half record.
     if (!ApplicationIsEnding())
         Settings::write(Settings::Key::SampleRecord, record);
+}
+
+bool SampleRecordNeedsMaking() {
+    const QString record = Settings::read(Settings::Key::SampleRecord);
+    if (record.isEmpty())
+        return true;
+    const QString folder = SampleFolderPath();
+    for (const QString& path : splitRecord(UnscrambleText(record, SampleRecordKey))) {
+        const bool inFolder = path.size() > folder.size() && path.startsWith(folder) &&
+                              !path.mid(folder.size()).contains(PathSeparator);
+        if (!inFolder)
+            return true;
+    }
+    return false;
 }
 
 void LoadSampleFiles(QWidget* form, InputList& list) {

@@ -183,10 +183,34 @@ private Q_SLOTS:
         }
     }
 
-    // The installed window, started as from the menu by a new user, records the samples of its
-    // data folder at its first start.
+    // The installed window, started as from the menu, records the samples of its data folder at
+    // its first start; also for a user whose store holds the record that the build folder's
+    // window made (scripts/start.sh), which names the build folder's samples.
+    void installedWindowFindsItsSamples_data() {
+        QTest::addColumn<bool>("buildFolderRecorded");
+        QTest::newRow("a new user") << false;
+        QTest::newRow("a user of the build folder's window") << true;
+    }
     void installedWindowFindsItsSamples() {
+        QFETCH(bool, buildFolderRecorded);
         QTemporaryDir home;
+        const QString store = home.filePath(QStringLiteral("config/Harlwick.ini"));
+        const auto stored = [&](const QString& key) {
+            return QSettings(store, QSettings::IniFormat).value(QStringLiteral("Velquist/") + key);
+        };
+        if (buildFolderRecorded) {
+            const QString buildSamples =
+                TestEnvironment::programFolder() + QStringLiteral("/Samples/");
+            QStringList paths;
+            for (const QString& name : QDir(buildSamples).entryList(QDir::Files, QDir::Name))
+                paths.append(buildSamples + name);
+            QVERIFY(!paths.isEmpty());
+            QSettings planted(store, QSettings::IniFormat);
+            planted.setValue(QStringLiteral("Velquist/Snapshot"),
+                             ScrambleText(paths.join(u'|'), SampleRecordKey));
+            planted.sync();
+            QCOMPARE(planted.status(), QSettings::NoError);
+        }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("HOME"), home.path());
@@ -202,10 +226,6 @@ private Q_SLOTS:
         });
 
         // Start-up records the samples before it restores the output folder, which it stores.
-        const QString store = home.filePath(QStringLiteral("config/Harlwick.ini"));
-        const auto stored = [&](const QString& key) {
-            return QSettings(store, QSettings::IniFormat).value(QStringLiteral("Velquist/") + key);
-        };
         const QString outputFolder = QStringLiteral("Output Folder");
         const bool startedOrEnded = QTest::qWaitFor(
             [&] {
