@@ -275,6 +275,22 @@ QByteArray encodeFile(const std::vector<std::u32string>& lines, Encoding encodin
     return bytes;
 }
 
+// ThreadSanitizer (scripts/test-threads.sh) runs the cases some twenty times slower. Its build
+// looks at the writer thread only: a fifth of the rounds still give that thread pieces of every
+// kind, and the other builds check every round, the pieces the run writes itself included.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool UnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool UnderThreadSanitizer = true;
+#else
+constexpr bool UnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool UnderThreadSanitizer = false;
+#endif
+constexpr int Rounds = UnderThreadSanitizer ? 30 : 150;
+
 } // namespace
 
 class RandomSplitTest : public QObject {
@@ -294,10 +310,12 @@ private Q_SLOTS:
     void matchesThePlainSplitter() {
         QFETCH(bool, onThread);
         QFETCH(bool, eventLoop);
+        if (UnderThreadSanitizer && !onThread)
+            QSKIP("no thread to look at");
         RandomInput random(20240611);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        for (int round = 0; round < 150; ++round) {
+        for (int round = 0; round < Rounds; ++round) {
             const auto encoding = Encoding(random.below(6));
             const bool narrow = encoding == Encoding::Ansi || encoding == Encoding::Utf8WithMark;
             const QString tag = random.tag();
