@@ -4,6 +4,7 @@
 #include "base/Failure.h"
 #include "base/NumberText.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
 #include <QtGlobal>
@@ -21,10 +22,15 @@ SaveFailureReport& saveFailureReport() {
     return report;
 }
 
-// The settings file gives only "cannot be written"; trying to write the file the same way it
-// does (beside it first, then in its place) gives the system's reason.
+// The settings store says only that the file cannot be written. Starting to write it as the store
+// does (a new file beside it, which then takes its place) gives the system's reason. Where its
+// folder is missing, the store could not make it: starting to write in the place of the first
+// missing folder tells why.
 QString whyNotWritable(const QString& file) {
-    QSaveFile attempt(file);
+    QFileInfo target(file);
+    while (!QFileInfo::exists(target.absolutePath()) && !QFileInfo(target.absolutePath()).isRoot())
+        target = QFileInfo(target.absolutePath());
+    QSaveFile attempt(target.absoluteFilePath());
     if (!attempt.open(QIODevice::WriteOnly))
         return attempt.errorString();
     attempt.cancelWriting();
