@@ -125,7 +125,7 @@ void AddFolderTree(QWidget* form, InputList& list) {
     const QString extension = QStringLiteral("yml");
 
     QString lastFolder;
-    trap.step(100, [&] { lastFolder = Settings::read(Settings::Key::LastFolderAdded, QString()); });
+    trap.step(100, [&] { lastFolder = Settings::read(Settings::Key::LastFolderAdded); });
     QString folder;
     trap.step(102, [&] {
         folder = BrowseForFolder(form, QStringLiteral("Please select folder:"), lastFolder);

@@ -8,6 +8,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FolderWindow.h"
 #include "platform/ProgramFolder.h"
+#include "settings/SettingsStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +34,7 @@ public:
 
     void startCase() {
         TestStore::startClean();
+        Settings::resetSaveFailureReportForTesting();
         DialogsForTesting::reset();
         FolderWindowForTesting::takeOpened();
         ResetApplicationEndingForTesting();

@@ -3,6 +3,7 @@
 // every dialog answered through the dialog layer.
 
 #include "SettingsFixture.h"
+#include "TestEnvironment.h"
 #include "app/Form1.h"
 #include "input/InputList.h"
 #include "platform/Dialogs.h"
@@ -103,9 +104,8 @@ private:
     void shipSkin() {
         const QString skin = programFolder_->filePath(QStringLiteral("x/o.cjs"));
         QVERIFY(QDir().mkpath(QFileInfo(skin).path()));
-        QVERIFY(QFile::copy(qEnvironmentVariable("VELQUIST_SOURCE_DIR") +
-                                QStringLiteral("/resources/skin.qss"),
-                            skin));
+        QVERIFY(
+            QFile::copy(TestEnvironment::sourcePath(QStringLiteral("resources/skin.qss")), skin));
     }
 
     QString homeWithSeparator() const { return home_->path() + QLatin1Char('/'); }
@@ -282,7 +282,7 @@ private Q_SLOTS:
 
         const auto form = openWindow();
         QCOMPARE(form->Text1->text(), homeWithSeparator() + expected);
-        QCOMPARE(TestStore::value(QStringLiteral("Output Folder")), homeWithSeparator() + expected);
+        QCOMPARE(TestStore::value(Settings::Key::OutputFolder), homeWithSeparator() + expected);
         QVERIFY(form->Frame2->isEnabled());
         QVERIFY(DialogsForTesting::takeShown().isEmpty());
     }
@@ -290,7 +290,7 @@ private Q_SLOTS:
     // A new user on a machine without a Desktop folder: the shipped samples, the sample button,
     // No, "Start Splitting". The pieces land in the home folder at the first press.
     void newUserWithoutDesktopSplitsTheSamplesIntoHome() {
-        SetProgramFolderForTesting(qEnvironmentVariable("VELQUIST_PROGRAM_DIR"));
+        SetProgramFolderForTesting(TestEnvironment::programFolder());
         const QStringList samples =
             QDir(ProgramFolder() + QStringLiteral("/Samples")).entryList(QDir::Files, QDir::Name);
         QVERIFY(samples.size() >= 3);

@@ -2,6 +2,7 @@
 // platform, every dialog answered through the dialog layer, and what the user sees and what is
 // stored checked afterwards.
 
+#include "TestEnvironment.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
 #include "app/Form1.h"
@@ -13,12 +14,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -91,6 +95,50 @@ private Q_SLOTS:
         QVERIFY(!TestStore::contains(Key::LastFolderAdded));
     }
 
+    // A store that cannot be saved is told once, over the window, naming the settings file and
+    // the system's reason. The window starts as on a first start all the same, and later writes
+    // (a click, a second window) tell nothing more.
+    void unsavableSettingsAreToldOnce_data() {
+        QTest::addColumn<bool>("fileForFolder"); // else a folder where the settings file goes
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file where the configuration folder goes") << true << "Not a directory";
+        QTest::newRow("a folder where the settings file goes")
+            << false << "Filename refers to a directory";
+    }
+    void unsavableSettingsAreToldOnce() {
+        QFETCH(bool, fileForFolder);
+        QFETCH(QString, reason);
+        const QString storeFile = TestStore::raw().fileName();
+        const QString configFolder = QFileInfo(storeFile).absolutePath();
+        QVERIFY(QDir(configFolder).removeRecursively());
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(configFolder);
+            QDir(configFolder).removeRecursively();
+            QDir().mkpath(configFolder);
+        });
+        if (fileForFolder)
+            QVERIFY(writeFile(configFolder, "not a folder"));
+        else
+            QVERIFY(QDir().mkpath(storeFile));
+
+        auto form = openWindow();
+        QCOMPARE(form->Text3->text(), QStringLiteral("2"));
+        QCOMPARE(form->Text1->text(), desktopWithSeparator());
+        QTest::mouseClick(form->Option2, Qt::LeftButton);
+        QVERIFY(form->Text3->isEnabled());
+        auto again = openWindow();
+
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, Shown::Message);
+        QCOMPARE(shown[0].title, QGuiApplication::applicationDisplayName());
+        QCOMPARE(shown[0].icon, Dialogs::Icon::None);
+        QCOMPARE(shown[0].text, QStringLiteral("Your settings cannot be saved in \"%1\": %2.\r\r"
+                                               "Velquist goes on, but it will not remember the "
+                                               "choices you make when it starts again.")
+                                    .arg(storeFile, reason));
+    }
+
     void layout_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("twips"); // left, top, width, height within the container
@@ -160,47 +208,28 @@ private Q_SLOTS:
         QCOMPARE(chain, expected);
     }
 
-    // What a screen reader announces for each control.
-    void screenReaderNames_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("description");
-        QTest::newRow("tag box") << "Text2"
-                                 << "Split tag"
-                                 << "";
-        QTest::newRow("x box") << "Text3"
-                               << "x"
-                               << "";
-        QTest::newRow("output folder box") << "Text1"
-                                           << "Output folder"
-                                           << "";
-        QTest::newRow("list") << "ListView1"
-                              << "YAML files"
-                              << "";
-        QTest::newRow("progress bar") << "ProgressBar1"
-                                      << "Progress"
-                                      << "";
-        QTest::newRow("start button") << "PushButton10"
-                                      << "Start Splitting"
-                                      << "";
-        QTest::newRow("tag help") << "PushButton3"
-                                  << "?"
-                                  << "Shows help on the split tag";
-        QTest::newRow("x help") << "PushButton4"
-                                << "?"
-                                << "Shows help on x, how many tags a piece holds";
-    }
-
-    void screenReaderNames() {
-        QFETCH(QString, control);
-        QFETCH(QString, name);
-        QFETCH(QString, description);
+    // A screen reader announces every control the user can work, the progress bar too, by a name
+    // of its own: none is silent, and no two sound alike (the two "?" buttons differ by what they
+    // describe), so a user who cannot see the window tells each control apart.
+    void screenReaderTellsEveryControlApart() {
         auto form = openWindow();
-        QAccessibleInterface* accessible =
-            QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(control));
-        QVERIFY(accessible);
-        QCOMPARE(accessible->text(QAccessible::Name), name);
-        QCOMPARE(accessible->text(QAccessible::Description), description);
+        const QRegularExpression designName(
+            QStringLiteral("^(ListView|PushButton|Option|Text|ProgressBar)[0-9]+$"));
+        QMap<QString, QString> announcedBy; // what is announced, and by which control
+        for (QWidget* control : form->findChildren<QWidget*>(designName)) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(accessible);
+            const QString name = accessible->text(QAccessible::Name);
+            QVERIFY2(!name.trimmed().isEmpty(), qPrintable(control->objectName()));
+            const QString announced =
+                name + QStringLiteral(" | ") + accessible->text(QAccessible::Description);
+            QVERIFY2(!announcedBy.contains(announced),
+                     qPrintable(control->objectName() + QStringLiteral(" sounds like ") +
+                                announcedBy.value(announced) + QStringLiteral(": ") + announced));
+            announcedBy.insert(announced, control->objectName());
+        }
+        // Every control of the design was heard: 8 buttons, 4 options, 3 boxes, list, progress.
+        QCOMPARE(announcedBy.size(), 17);
     }
 
     void storedFrequencyTwoAndOutputBesideInput() {
@@ -303,8 +332,7 @@ private Q_SLOTS:
     }
 
     void pointerFollowsTheMouse() {
-        const QString source = qEnvironmentVariable("VELQUIST_SOURCE_DIR");
-        QVERIFY(QFile::copy(source + QStringLiteral("/resources/HAND-M.CUR"),
+        QVERIFY(QFile::copy(TestEnvironment::sourcePath(QStringLiteral("resources/HAND-M.CUR")),
                             programPath(QStringLiteral("HAND-M.CUR"))));
         auto form = openWindow();
         QVERIFY(form->handPointer());

@@ -1,3 +1,4 @@
+#include "TestEnvironment.h"
 #include "input/InputList.h"
 #include "platform/BusyPointer.h"
 #include "platform/ProgramFolder.h"
@@ -62,7 +63,7 @@ private Q_SLOTS:
         list_ = new InputList(form_.get());
         layout->addWidget(list_);
         list_->addColumn();
-        SetProgramFolderForTesting(qEnvironmentVariable("VELQUIST_SOURCE_DIR") + "/resources");
+        SetProgramFolderForTesting(TestEnvironment::sourcePath("resources"));
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }

@@ -2,6 +2,8 @@
 // prefix /usr, every file in its usual place, the desktop's validators satisfied, and the
 // installed programs finding what they ship with.
 
+#include "ChildProgram.h"
+#include "TestEnvironment.h"
 #include "TestFiles.h"
 #include "app/SampleFiles.h"
 
@@ -22,28 +24,17 @@ namespace {
 const QString AppId = QStringLiteral("example.velquist.Velquist");
 
 QString sourcePath(const QString& relative) {
-    return qEnvironmentVariable("VELQUIST_SOURCE_DIR") + QLatin1Char('/') + relative;
+    return TestEnvironment::sourcePath(relative);
 }
 
-struct Finished {
-    int status = -1; // -1: did not run, or crashed
-    QString out;
-    QString err;
-};
+// The installer, the validators and the installed programs get this long to run.
+constexpr int FinishWithinSeconds = 120;
 
-Finished
+ChildRun
 runProgram(const QString& program, const QStringList& arguments,
            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    process.waitForFinished(120000);
-    Finished finished;
-    if (process.exitStatus() == QProcess::NormalExit && process.error() != QProcess::FailedToStart)
-        finished.status = process.exitCode();
-    finished.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    finished.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return finished;
+    return runChild(program, arguments,
+                    {.environment = environment, .seconds = FinishWithinSeconds});
 }
 
 // The value of one key of a desktop entry's main group.
@@ -72,9 +63,9 @@ private Q_SLOTS:
         QVERIFY(stage_.isValid());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DESTDIR"), stage_.path());
-        const Finished install =
-            runProgram(qEnvironmentVariable("CMAKE_COMMAND"),
-                       {QStringLiteral("--install"), qEnvironmentVariable("VELQUIST_BUILD_DIR"),
+        const ChildRun install =
+            runProgram(QStringLiteral(VELQUIST_TEST_CMAKE_COMMAND),
+                       {QStringLiteral("--install"), QStringLiteral(VELQUIST_TEST_BUILD_DIR),
                         QStringLiteral("--prefix"), QStringLiteral("/usr")},
                        environment);
         QVERIFY2(install.status == 0, qPrintable(install.out + install.err));
@@ -167,7 +158,7 @@ private Q_SLOTS:
         const QString program = QStandardPaths::findExecutable(tool);
         if (program.isEmpty())
             QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
-        const Finished check = runProgram(program, arguments << installed(file));
+        const ChildRun check = runProgram(program, arguments << installed(file));
         QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
         // desktop-file-validate and groff name what they dislike but still succeed.
         if (tool != QLatin1String("appstreamcli"))
@@ -177,7 +168,7 @@ private Q_SLOTS:
     void installedSplitWritesPieces() {
         QTemporaryDir out;
         const QString sample = installed(QStringLiteral("share/velquist/Samples/contacts.yml"));
-        const Finished split = runProgram(installed(QStringLiteral("bin/velquist-split")),
+        const ChildRun split = runProgram(installed(QStringLiteral("bin/velquist-split")),
                                           {QStringLiteral("--tag"), QStringLiteral("firstName"),
                                            QStringLiteral("--out"), out.path(), sample});
         QVERIFY2(split.status == 0, qPrintable(split.err));
@@ -192,10 +183,34 @@ private Q_SLOTS:
         }
     }
 
-    // The installed window, started as from the menu by a new user, records the samples of its
-    // data folder at its first start.
+    // The installed window, started as from the menu, records the samples of its data folder at
+    // its first start; also for a user whose store holds the record that the build folder's
+    // window made (scripts/start.sh), which names the build folder's samples.
+    void installedWindowFindsItsSamples_data() {
+        QTest::addColumn<bool>("buildFolderRecorded");
+        QTest::newRow("a new user") << false;
+        QTest::newRow("a user of the build folder's window") << true;
+    }
     void installedWindowFindsItsSamples() {
+        QFETCH(bool, buildFolderRecorded);
         QTemporaryDir home;
+        const QString store = home.filePath(QStringLiteral("config/Harlwick.ini"));
+        const auto stored = [&](const QString& key) {
+            return QSettings(store, QSettings::IniFormat).value(QStringLiteral("Velquist/") + key);
+        };
+        if (buildFolderRecorded) {
+            const QString buildSamples =
+                TestEnvironment::programFolder() + QStringLiteral("/Samples/");
+            QStringList paths;
+            for (const QString& name : QDir(buildSamples).entryList(QDir::Files, QDir::Name))
+                paths.append(buildSamples + name);
+            QVERIFY(!paths.isEmpty());
+            QSettings planted(store, QSettings::IniFormat);
+            planted.setValue(QStringLiteral("Velquist/Snapshot"),
+                             ScrambleText(paths.join(u'|'), SampleRecordKey));
+            planted.sync();
+            QCOMPARE(planted.status(), QSettings::NoError);
+        }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("HOME"), home.path());
@@ -211,10 +226,6 @@ private Q_SLOTS:
         });
 
         // Start-up records the samples before it restores the output folder, which it stores.
-        const QString store = home.filePath(QStringLiteral("config/Harlwick.ini"));
-        const auto stored = [&](const QString& key) {
-            return QSettings(store, QSettings::IniFormat).value(QStringLiteral("Velquist/") + key);
-        };
         const QString outputFolder = QStringLiteral("Output Folder");
         const bool startedOrEnded = QTest::qWaitFor(
             [&] {
