@@ -1,15 +1,18 @@
 #include "Form1.h"
 
+#include "FocusMark.h"
 #include "LightPalette.h"
 #include "input/InputList.h"
 #include "platform/ApplicationEnding.h"
 #include "platform/OptionButtonAccessibility.h"
+#include "platform/OptionTabStop.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -89,6 +92,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent), run_(*this, *this) {
     arrangeTabOrder();
     describeForScreenReaders();
     connectHandlers();
+    new FocusMark(this);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -157,6 +161,8 @@ void Form1::createControls() {
     outputGroup_->addButton(Option4);
     Option1->setChecked(true);
     Option3->setChecked(true);
+    KeepTabStopOnCheckedOption(frequencyGroup_);
+    KeepTabStopOnCheckedOption(outputGroup_);
 }
 
 void Form1::arrangeTabOrder() {
@@ -234,6 +240,17 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QObject*>(Text3)->event(event);
         Text3_LostFocus();
         return true;
+    }
+    if (event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(watched)) {
+        // Enter presses the focused button, as Space does; the toolkit leaves Enter to the default
+        // button of a dialog, and this window has none.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat())
+                static_cast<QPushButton*>(watched)->click();
+            return true;
+        }
     }
     if (event->type() == QEvent::MouseMove) {
         auto* area = static_cast<QWidget*>(watched);
