@@ -175,8 +175,7 @@ private Q_SLOTS:
                                            << "Output folder"
                                            << "";
         QTest::newRow("list") << "ListView1"
-                              << "YAML files"
-                              << "";
+                              << "YAML files" << InputList::Hint;
         QTest::newRow("progress bar") << "ProgressBar1"
                                       << "Progress"
                                       << "";
