@@ -7,6 +7,7 @@
 #include "platform/OptionButtonAccessibility.h"
 #include "platform/OptionTabStop.h"
 
+#include <QAccessibleWidget>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -21,6 +22,14 @@
 #include <QScreen>
 
 namespace {
+
+// The window is a plain widget to the toolkit, which screen readers would be told is a pane; it is
+// the program's main window.
+QAccessibleInterface* mainWindowInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String("Form1") && object != nullptr && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 
 // The design measures everything in twips; 15 twips are one pixel at 96 dots per inch.
 constexpr int pixels(int twips) {
@@ -74,6 +83,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent), run_(*this, *this) {
     // Before any option button exists: a running screen reader asks for a button's interface as
     // soon as the button is made or changed, and the first answer is kept.
     InstallOptionButtonAccessibility();
+    QAccessible::installFactory(mainWindowInterface);
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -177,11 +187,14 @@ void Form1::arrangeTabOrder() {
 
 void Form1::describeForScreenReaders() {
     Text2->setAccessibleName(QStringLiteral("Split tag"));
-    Text3->setAccessibleName(QStringLiteral("x"));
+    Text3->setAccessibleName(QStringLiteral("x, how many tags a piece holds"));
     Text1->setAccessibleName(QStringLiteral("Output folder"));
     ListView1->setAccessibleName(QStringLiteral("YAML files"));
     ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
+    // The two "?" captions say nothing read aloud on their own.
+    PushButton3->setAccessibleName(QStringLiteral("Help on the split tag"));
     PushButton3->setAccessibleDescription(QStringLiteral("Shows help on the split tag"));
+    PushButton4->setAccessibleName(QStringLiteral("Help on x"));
     PushButton4->setAccessibleDescription(
         QStringLiteral("Shows help on x, how many tags a piece holds"));
     PushButton2->setAccessibleName(QStringLiteral("Choose output folder"));

@@ -169,7 +169,7 @@ private Q_SLOTS:
                                  << "Split tag"
                                  << "";
         QTest::newRow("x box") << "Text3"
-                               << "x"
+                               << "x, how many tags a piece holds"
                                << "";
         QTest::newRow("output folder box") << "Text1"
                                            << "Output folder"
@@ -178,15 +178,15 @@ private Q_SLOTS:
                               << "YAML files" << InputList::Hint;
         QTest::newRow("progress bar") << "ProgressBar1"
                                       << "Progress"
-                                      << "";
+                                      << "Progress Bar"; // the status at rest
         QTest::newRow("start button") << "PushButton10"
                                       << "Start Splitting"
                                       << "";
         QTest::newRow("tag help") << "PushButton3"
-                                  << "?"
+                                  << "Help on the split tag"
                                   << "Shows help on the split tag";
         QTest::newRow("x help") << "PushButton4"
-                                << "?"
+                                << "Help on x"
                                 << "Shows help on x, how many tags a piece holds";
     }
 

@@ -4,11 +4,14 @@
 
 #include "WindowFixture.h"
 #include "app/FocusMark.h"
+#include "split/SplitRun.h"
 
+#include <QAccessible>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <cmath>
 
 namespace {
@@ -357,6 +360,41 @@ private Q_SLOTS:
         form->Text1->setFocus(Qt::TabFocusReason);
         QTest::keyClick(form->Text1, Qt::Key_Backtab);
         QCOMPARE(focused(), form->Option3);
+    }
+
+    // The status of the progress bar is what a screen reader reads for it, whatever the run
+    // shows; a new description is announced by the toolkit.
+    void progressStatusIsTheBarsDescription() {
+        QVERIFY(writeFile(workPath(QStringLiteral("people.yml")), "firstName: Ada\n"));
+        const auto form = openWindow();
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(form->ProgressBar1);
+        QVERIFY(bar);
+        QCOMPARE(bar->text(QAccessible::Description), SplitMessages::RestText);
+
+        form->ListView1->AddInputFile(workPath(QStringLiteral("people.yml")));
+        form->Text2->setText(QStringLiteral("firstName"));
+        form->Text1->setText(workFolder() + QLatin1Char('/'));
+        QString during;
+        QTimer::singleShot(0, form.get(), [&] { during = bar->text(QAccessible::Description); });
+        QTest::mouseClick(form->PushButton10, Qt::LeftButton);
+        QCOMPARE(during, SplitMessages::ProcessingPrefix + QStringLiteral("people.yml"));
+        QCOMPARE(texts(DialogsForTesting::takeShown()), QStringList{QStringLiteral("Done")});
+        QCOMPARE(bar->text(QAccessible::Description), SplitMessages::RestText);
+    }
+
+    // The main window is a window to a screen reader, and the list describes itself with its
+    // hint.
+    void screenReaderSeesTheWindowAndTheListsHint() {
+        const auto form = openWindow();
+        QAccessibleInterface* window = QAccessible::queryAccessibleInterface(form.get());
+        QVERIFY(window);
+        QCOMPARE(window->role(), QAccessible::Window);
+        QCOMPARE(window->text(QAccessible::Name), QStringLiteral("Velquist"));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form->ListView1);
+        QCOMPARE(list->text(QAccessible::Description), InputList::Hint);
+        // The focus mark is no control of the window.
+        for (int i = 0; i < window->childCount(); ++i)
+            QVERIFY(!qobject_cast<FocusMark*>(window->child(i)->object()));
     }
 };
 
