@@ -6,6 +6,7 @@
 #include "split/SplitRun.h"
 
 #include <QCursor>
+#include <QUrl>
 #include <QWidget>
 #include <optional>
 
@@ -54,6 +55,10 @@ public:
     QRadioButton* Option4;          // "Save results in folder of original file"
     QPushButton* PushButton10;      // "Start Splitting"
     Form1ProgressBar* ProgressBar1; // "Progress Bar": progress and the file in work
+
+    // The files named on the command line: added as a drop onto the list adds them (a folder
+    // gives every file of its tree), each one that cannot be added reported.
+    void addStartUpFiles(const QList<QUrl>& files);
 
     bool isSplitting() const { return run_.isSplitting(); }
     // The hand pointer shown over push buttons; empty when HAND-M.CUR was missing or unreadable.
