@@ -60,3 +60,17 @@ QString WindowHelpText() {
 QString WindowVersionText() {
     return QStringLiteral("velquist " VELQUIST_VERSION "\n");
 }
+
+QByteArray PreferredPlatform(const QProcessEnvironment& environment) {
+    const auto value = [&environment](const char* name) {
+        return environment.value(QLatin1String(name));
+    };
+    if (!value("QT_QPA_PLATFORM").isEmpty() ||
+        value("XDG_SESSION_TYPE") != QLatin1String("wayland") || value("DISPLAY").isEmpty())
+        return QByteArray();
+    const QString desktop = value("XDG_CURRENT_DESKTOP") + u':' + value("XDG_SESSION_DESKTOP");
+    if (!desktop.contains(QLatin1String("gnome"), Qt::CaseInsensitive))
+        return QByteArray();
+    // Wayland stays the fallback where the X server's platform cannot be loaded.
+    return QByteArrayLiteral("xcb;wayland");
+}

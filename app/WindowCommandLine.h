@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QUrl>
 
@@ -27,3 +28,10 @@ WindowCommandLine ReadWindowCommandLine(const QList<QByteArray>& arguments,
 // What --help and --version print.
 QString WindowHelpText();
 QString WindowVersionText();
+
+// The windowing platform to open the window on, given the environment it starts in; empty to leave
+// the choice to the toolkit. On a Wayland desktop that leaves title bars to the programs (GNOME's),
+// the toolkit draws one of its own, which always offers to maximise this fixed-size window; through
+// the desktop's X server (XWayland), where it is available, the desktop's own title bar leaves
+// maximise out. A platform the user chose (QT_QPA_PLATFORM) is kept.
+QByteArray PreferredPlatform(const QProcessEnvironment& environment);

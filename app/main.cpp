@@ -75,6 +75,10 @@ int main(int argc, char* argv[]) {
                    stderr);
         return 1;
     }
+    const QByteArray platform = PreferredPlatform(QProcessEnvironment::systemEnvironment());
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+
     QApplication app(argc, argv);
     const WindowCommandLine commandLine = ReadWindowCommandLine(
         argumentsAfterProgram(argc, argv), QFile::encodeName(QDir::currentPath()));

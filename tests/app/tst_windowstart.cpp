@@ -1,5 +1,5 @@
 // How the window starts: the files named on its command line (as a file manager's "Open With"
-// passes them), and --help and --version without a window.
+// passes them), --help and --version without a window, and the platform it opens on.
 
 #include "TestFiles.h"
 #include "WindowFixture.h"
@@ -160,6 +160,46 @@ private Q_SLOTS:
         QVERIFY2(finished.err.contains(QStringLiteral("velquist: unknown option --tag")),
                  qPrintable(finished.err));
         QCOMPARE(finished.out, QString());
+    }
+
+    // On a GNOME Wayland session the window opens through XWayland, whose title bar has no
+    // maximise button for it; a platform the user chose is kept, and other desktops keep the
+    // toolkit's choice.
+    void platformForTheDesktop_data() {
+        QTest::addColumn<QStringList>("environment");
+        QTest::addColumn<QByteArray>("platform");
+        const QStringList gnomeWayland = {"XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME",
+                                          "DISPLAY=:0", "WAYLAND_DISPLAY=wayland-0"};
+        QTest::newRow("GNOME on Wayland") << gnomeWayland << QByteArray("xcb;wayland");
+        QTest::newRow("Ubuntu's GNOME on Wayland")
+            << QStringList{"XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=ubuntu:GNOME",
+                           "DISPLAY=:0"}
+            << QByteArray("xcb;wayland");
+        QTest::newRow("platform chosen by the user")
+            << gnomeWayland + QStringList{"QT_QPA_PLATFORM=wayland"} << QByteArray();
+        QTest::newRow("no X server")
+            << QStringList{"XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=GNOME"} << QByteArray();
+        QTest::newRow("KDE on Wayland")
+            << QStringList{"XDG_SESSION_TYPE=wayland", "XDG_CURRENT_DESKTOP=KDE", "DISPLAY=:0"}
+            << QByteArray();
+        QTest::newRow("GNOME on X11")
+            << QStringList{"XDG_SESSION_TYPE=x11", "XDG_CURRENT_DESKTOP=GNOME", "DISPLAY=:0"}
+            << QByteArray();
+    }
+    void platformForTheDesktop() {
+        QFETCH(QStringList, environment);
+        QFETCH(QByteArray, platform);
+        QProcessEnvironment variables;
+        for (const QString& variable : environment)
+            variables.insert(variable.section(u'=', 0, 0), variable.section(u'=', 1));
+        QCOMPARE(PreferredPlatform(variables), platform);
+    }
+
+    // The window itself offers no maximise button wherever the desktop honours its flags.
+    void noMaximiseButton() {
+        const auto form = openWindow();
+        QVERIFY(!(form->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(form->minimumSize(), form->maximumSize());
     }
 };
 
