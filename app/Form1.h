@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CursorFile.h"
 #include "Form1ProgressBar.h"
 #include "platform/ApplicationEnding.h"
 #include "split/SplitFrontEnd.h"
@@ -61,8 +62,9 @@ public:
     void addStartUpFiles(const QList<QUrl>& files);
 
     bool isSplitting() const { return run_.isSplitting(); }
-    // The hand pointer shown over push buttons; empty when HAND-M.CUR was missing or unreadable.
-    const std::optional<QCursor>& handPointer() const { return handPointer_; }
+    // The hand pointer shown over push buttons, drawn for the scale of the window's screen; empty
+    // when HAND-M.CUR was missing or unreadable.
+    std::optional<QCursor> handPointer() const;
 
     // SplitInputs: the controls as they are now.
     int entryCount() const override;
@@ -128,7 +130,7 @@ private:
 
     QButtonGroup* frequencyGroup_;
     QButtonGroup* outputGroup_;
-    std::optional<QCursor> handPointer_;
+    std::optional<CursorFile> handPointer_;
     SplitRun run_;
     // The run yields at every file and every piece, thousands of times a second on small pieces.
     PacedYields runYields_;
