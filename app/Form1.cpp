@@ -8,6 +8,7 @@
 #include "platform/OptionTabStop.h"
 
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -90,6 +91,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent), run_(*this, *this) {
                    Qt::WindowCloseButtonHint);
     setFixedSize(pixels(8040), pixels(8655));
     setFont(designFont(9));
+    useWindowFamilyInOtherWindows();
 
     // The design is white on every desktop, dark schemes included.
     QPalette white = LightPalette();
@@ -111,6 +113,17 @@ Form1::Form1(QWidget* parent) : QWidget(parent), run_(*this, *this) {
 }
 
 Form1::~Form1() = default;
+
+// Message boxes, tooltips and menus are windows of their own and take the application's font, whose
+// family the desktop names. Where that family is not installed (a system with only the program's
+// own fonts), the toolkit falls back to any face, a monospace one among them. They take the
+// window's family instead, at the desktop's size.
+void Form1::useWindowFamilyInOtherWindows() {
+    QFont others = QApplication::font();
+    others.setFamilies(font().families());
+    others.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(others);
+}
 
 void Form1::createControls() {
     ListView1 = new InputList(this);

@@ -96,6 +96,7 @@ private:
     void arrangeTabOrder();
     void connectHandlers();
     void describeForScreenReaders();
+    void useWindowFamilyInOtherWindows();
 
     void Form_Load();
     void loadHandPointer(const QString& path);
