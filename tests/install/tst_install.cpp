@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -141,6 +142,22 @@ private Q_SLOTS:
         QVERIFY(metainfo.contains(QStringLiteral("<id>%1</id>").arg(AppId)));
         QVERIFY(metainfo.contains(
             QStringLiteral("<launchable type=\"desktop-id\">%1.desktop</launchable>").arg(AppId)));
+    }
+
+    // A file manager offers the window for YAML files under every name the type goes by, and
+    // passes the chosen files on its command line.
+    void menuEntryOpensYamlFiles() {
+        const QString entry = installed(QStringLiteral("share/applications/%1.desktop").arg(AppId));
+        QCOMPARE(desktopEntryValue(entry, QStringLiteral("Exec")), QStringLiteral("velquist %F"));
+        const QStringList types =
+            desktopEntryValue(entry, QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts);
+        for (const char* type :
+             {"application/yaml", "application/x-yaml", "text/yaml", "text/x-yaml"})
+            QVERIFY2(types.contains(QLatin1String(type)), type);
+        // Whatever this system's type database calls a .yml file is among them.
+        const QMimeType yaml = QMimeDatabase().mimeTypeForFile(QStringLiteral("people.yml"),
+                                                               QMimeDatabase::MatchExtension);
+        QVERIFY2(types.contains(yaml.name()), qPrintable(yaml.name()));
     }
 
     // Each validator must pass without a complaint; where its Debian package is not installed (the
