@@ -10,8 +10,9 @@ case "$purpose" in
 # The install test checks the desktop entry, the software-centre description and the manual.
 # CI also checks the format of the sources.
 test) packages+=(desktop-file-utils appstream groff-base clang-format) ;;
-# cpack finds the package's run-time libraries with dpkg-shlibdeps, which needs file.
-package) packages+=(dpkg-dev file) ;;
+# cpack finds the package's run-time libraries with dpkg-shlibdeps, which needs file; dpkg-dev also
+# gives the distribution's hardening flags; lintian checks the package.
+package) packages+=(dpkg-dev file lintian) ;;
 bench) packages+=(hyperfine mawk coreutils time) ;;
 esac
 

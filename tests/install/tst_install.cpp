@@ -47,6 +47,16 @@ runProgram(const QString& program, const QStringList& arguments,
     return finished;
 }
 
+// The content of a gzip file, unpacked by gzip itself; empty when it cannot be.
+QByteArray gunzipped(const QString& path) {
+    QProcess gzip;
+    gzip.start(QStringLiteral("gzip"), {QStringLiteral("-d"), QStringLiteral("-c"), path});
+    if (!gzip.waitForFinished(60000) || gzip.exitStatus() != QProcess::NormalExit ||
+        gzip.exitCode() != 0)
+        return QByteArray();
+    return gzip.readAllStandardOutput();
+}
+
 // The value of one key of a desktop entry's main group.
 QString desktopEntryValue(const QString& path, const QString& key) {
     const QString text = QString::fromUtf8(readFile(path));
@@ -142,6 +152,7 @@ private Q_SLOTS:
         QVERIFY(metainfo.contains(QStringLiteral("<id>%1</id>").arg(AppId)));
         QVERIFY(metainfo.contains(
             QStringLiteral("<launchable type=\"desktop-id\">%1.desktop</launchable>").arg(AppId)));
+        QVERIFY(metainfo.contains(QStringLiteral("<project_license>MIT</project_license>")));
     }
 
     // A file manager offers the window for YAML files under every name the type goes by, and
@@ -160,6 +171,33 @@ private Q_SLOTS:
         QVERIFY2(types.contains(yaml.name()), qPrintable(yaml.name()));
     }
 
+    // The licence and the change log are where the distribution keeps them, the licence in its
+    // machine-readable form.
+    void licenceAndChangeLog() {
+        const QString copyright =
+            QString::fromUtf8(readFile(installed(QStringLiteral("share/doc/velquist/copyright"))));
+        QVERIFY2(copyright.startsWith(QStringLiteral(
+                     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")),
+                 qPrintable(copyright));
+        QVERIFY(copyright.contains(QStringLiteral("\nLicense: Expat\n")));
+        // The licence's text is the project's LICENSE, line by line.
+        const QStringList licence =
+            QString::fromUtf8(readFile(sourcePath(QStringLiteral("LICENSE"))))
+                .split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(licence.size() > 10);
+        qsizetype terms = 0;
+        while (terms < licence.size() && !licence[terms].startsWith(QLatin1String("Permission")))
+            ++terms;
+        QVERIFY(terms < licence.size());
+        for (const QString& line : licence.mid(terms))
+            QVERIFY2(copyright.contains(QLatin1Char(' ') + line + QLatin1Char('\n')),
+                     qPrintable(line));
+
+        const QByteArray changelog =
+            gunzipped(installed(QStringLiteral("share/doc/velquist/changelog.gz")));
+        QVERIFY2(changelog.startsWith("velquist (" VELQUIST_VERSION ") "), changelog.constData());
+    }
+
     // Each validator must pass without a complaint; where its Debian package is not installed (the
     // set-up script installs it for the tests) the check is skipped.
     void validators_data() {
@@ -171,10 +209,12 @@ private Q_SLOTS:
         QTest::newRow("software-centre description")
             << "appstreamcli" << QStringList{QStringLiteral("validate"), QStringLiteral("--no-net")}
             << QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId);
-        QTest::newRow("manual") << "groff"
-                                << QStringList{QStringLiteral("-man"), QStringLiteral("-ww"),
-                                               QStringLiteral("-z")}
-                                << QStringLiteral("share/man/man1/velquist-split.1");
+        const QStringList groff{QStringLiteral("-man"), QStringLiteral("-ww"),
+                                QStringLiteral("-z")};
+        QTest::newRow("manual of velquist-split")
+            << "groff" << groff << QStringLiteral("share/man/man1/velquist-split.1.gz");
+        QTest::newRow("manual of velquist")
+            << "groff" << groff << QStringLiteral("share/man/man1/velquist.1.gz");
     }
     void validators() {
         QFETCH(QString, tool);
@@ -184,7 +224,14 @@ private Q_SLOTS:
         const QString program = QStandardPaths::findExecutable(tool);
         if (program.isEmpty())
             QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
-        const Finished check = runProgram(program, arguments << installed(file));
+        // Manuals are installed compressed; the validator reads them as they unpack.
+        QTemporaryDir unpacked;
+        QString checked = installed(file);
+        if (file.endsWith(QLatin1String(".gz"))) {
+            checked = unpacked.filePath(QFileInfo(file).completeBaseName());
+            QVERIFY(writeFile(checked, gunzipped(installed(file))));
+        }
+        const Finished check = runProgram(program, arguments << checked);
         QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
         // desktop-file-validate and groff name what they dislike but still succeed.
         if (tool != QLatin1String("appstreamcli"))
