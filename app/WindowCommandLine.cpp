@@ -2,15 +2,19 @@
 
 #include "base/NameBytes.h"
 
+#include <QDir>
+
 namespace {
 
 QUrl localFileUrl(const QByteArray& argument, const QByteArray& workingFolder) {
     QByteArray path = argument;
-    if (!path.startsWith('/') && !workingFolder.isEmpty())
+    if (!QDir::isAbsolutePath(QString::fromLocal8Bit(argument)) && !workingFolder.isEmpty())
         path = workingFolder + (workingFolder.endsWith('/') ? "" : "/") + argument;
     // Percent-encoded, the bytes of a name that is not UTF-8 reach the list as they are, where
     // they are refused by name instead of being read as a look-alike.
-    return QUrl::fromEncoded("file://" + path.toPercentEncoding("/"));
+    // A drive path ("C:/...") takes the URL's own leading slash.
+    return QUrl::fromEncoded((path.startsWith('/') ? "file://" : "file:///") +
+                             path.toPercentEncoding("/:"));
 }
 
 } // namespace
