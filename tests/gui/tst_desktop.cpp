@@ -16,8 +16,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -257,6 +259,26 @@ private Q_SLOTS:
         QCOMPARE(storedKeys(), stored);
         QCOMPARE(form->findChild<QWidget*>(dependent)->isEnabled(), enabled);
         QVERIFY(DialogsForTesting::takeShown().isEmpty());
+    }
+
+    // Message boxes are set in the window's family, at the desktop's size, whatever family the
+    // desktop names (on a system with only the program's own fonts, that family is missing and
+    // the toolkit's fallback is a monospace face).
+    void messageBoxesUseTheWindowsFamily() {
+        const auto form = openWindow();
+        const QString windowFamily = QFontInfo(form->font()).family();
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Velquist"), QStringLiteral("Done"),
+                        QMessageBox::Ok, form.get());
+        const auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(text);
+        for (const QWidget* part :
+             {static_cast<const QWidget*>(&box), static_cast<const QWidget*>(text),
+              static_cast<const QWidget*>(box.button(QMessageBox::Ok))}) {
+            const QFontInfo used(part->font());
+            QCOMPARE(used.family(), windowFamily);
+            QVERIFY(!used.fixedPitch());
+        }
+        QCOMPARE(box.font().pointSizeF(), QApplication::font().pointSizeF());
     }
 
     // A fresh store's output folder is the desktop folder, or the home folder where the desktop

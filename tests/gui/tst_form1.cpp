@@ -232,6 +232,29 @@ private Q_SLOTS:
         QCOMPARE(announcedBy.size(), 17);
     }
 
+    // Each "?" button is named after what it explains: the box beside it, by that box's own name.
+    void helpButtonsNameWhatTheyExplain_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("tag help") << "PushButton3"
+                                  << "Text2";
+        QTest::newRow("x help") << "PushButton4"
+                                << "Text3";
+    }
+    void helpButtonsNameWhatTheyExplain() {
+        QFETCH(QString, button);
+        QFETCH(QString, box);
+        auto form = openWindow();
+        const auto nameOf = [&](const QString& control) {
+            return QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(control))
+                ->text(QAccessible::Name);
+        };
+        // The x box's name goes on to say what x is, after a comma.
+        const QString explained = nameOf(box).section(u',', 0, 0);
+        QVERIFY2(nameOf(button).contains(explained, Qt::CaseInsensitive),
+                 qPrintable(nameOf(button) + " / " + explained));
+    }
+
     void storedFrequencyTwoAndOutputBesideInput() {
         TestStore::setValue(Key::SplitFrequency, QStringLiteral("2"));
         TestStore::setValue(Key::SaveBesideInput, QStringLiteral("True"));
@@ -362,6 +385,53 @@ private Q_SLOTS:
         moveMouseOver(form.get(), QPoint(2, 2));
         QVERIFY(IsBusy(form.get()));
         SetBusyPointer(form.get(), false);
+    }
+
+    // The shipped hand pointer holds an image for ordinary screens and for screens scaled by 1.5
+    // and 2. Each scale gets its own image, shown at the ordinary size with the hot spot on the
+    // fingertip; a scale beyond them gets the largest.
+    void handPointerForEachScreenScale_data() {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("100 %") << qreal(1) << 32;
+        QTest::newRow("125 %") << qreal(1.25) << 48;
+        QTest::newRow("150 %") << qreal(1.5) << 48;
+        QTest::newRow("200 %") << qreal(2) << 64;
+        QTest::newRow("300 %") << qreal(3) << 64;
+    }
+    void handPointerForEachScreenScale() {
+        QFETCH(qreal, scale);
+        QFETCH(int, pixels);
+        const CursorFile hand =
+            CursorFile::read(TestEnvironment::sourcePath(QStringLiteral("resources/HAND-M.CUR")));
+        QCOMPARE(hand.sizes(), (QList<QSize>{QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+        const QCursor& pointer = hand.forScale(scale);
+        QCOMPARE(pointer.pixmap().size(), QSize(pixels, pixels));
+        QCOMPARE(pointer.pixmap().deviceIndependentSize(), QSizeF(32, 32));
+        QCOMPARE(pointer.hotSpot(), QPoint(11, 1));
+        const QImage image = pointer.pixmap().toImage();
+        QCOMPARE(image.pixelColor(pixels * 12 / 32, pixels * 8 / 32), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+    }
+
+    // The larger images are drawn for their size, not enlarged: their edges are smooth, where an
+    // enlargement of the smallest would repeat each of its pixels in blocks.
+    void largerHandPointersAreNotEnlargements() {
+        const CursorFile hand =
+            CursorFile::read(TestEnvironment::sourcePath(QStringLiteral("resources/HAND-M.CUR")));
+        const QImage small = hand.forScale(1).pixmap().toImage();
+        const QImage large = hand.forScale(2).pixmap().toImage();
+        QCOMPARE(large.size(), small.size() * 2);
+        int blocksDiffering = 0;
+        for (int y = 0; y < large.height(); y += 2) {
+            for (int x = 0; x < large.width(); x += 2) {
+                const QRgb corner = large.pixel(x, y);
+                if (large.pixel(x + 1, y) != corner || large.pixel(x, y + 1) != corner ||
+                    large.pixel(x + 1, y + 1) != corner)
+                    ++blocksDiffering;
+            }
+        }
+        QVERIFY2(blocksDiffering > 40, qPrintable(QString::number(blocksDiffering)));
     }
 
     void optionClicksStoreAndEnable() {

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -35,6 +36,12 @@ runProgram(const QString& program, const QStringList& arguments,
            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
     return runChild(program, arguments,
                     {.environment = environment, .seconds = FinishWithinSeconds});
+}
+
+// The text of a gzip file, unpacked by gzip itself.
+QByteArray gunzipped(const QString& path) {
+    return runProgram(QStringLiteral("gzip"), {QStringLiteral("-d"), QStringLiteral("-c"), path})
+        .out.toUtf8();
 }
 
 // The value of one key of a desktop entry's main group.
@@ -132,6 +139,50 @@ private Q_SLOTS:
         QVERIFY(metainfo.contains(QStringLiteral("<id>%1</id>").arg(AppId)));
         QVERIFY(metainfo.contains(
             QStringLiteral("<launchable type=\"desktop-id\">%1.desktop</launchable>").arg(AppId)));
+        QVERIFY(metainfo.contains(QStringLiteral("<project_license>MIT</project_license>")));
+    }
+
+    // A file manager offers the window for YAML files under every name the type goes by, and
+    // passes the chosen files on its command line.
+    void menuEntryOpensYamlFiles() {
+        const QString entry = installed(QStringLiteral("share/applications/%1.desktop").arg(AppId));
+        QCOMPARE(desktopEntryValue(entry, QStringLiteral("Exec")), QStringLiteral("velquist %F"));
+        const QStringList types =
+            desktopEntryValue(entry, QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts);
+        for (const char* type :
+             {"application/yaml", "application/x-yaml", "text/yaml", "text/x-yaml"})
+            QVERIFY2(types.contains(QLatin1String(type)), type);
+        // Whatever this system's type database calls a .yml file is among them.
+        const QMimeType yaml = QMimeDatabase().mimeTypeForFile(QStringLiteral("people.yml"),
+                                                               QMimeDatabase::MatchExtension);
+        QVERIFY2(types.contains(yaml.name()), qPrintable(yaml.name()));
+    }
+
+    // The licence and the change log are where the distribution keeps them, the licence in its
+    // machine-readable form.
+    void licenceAndChangeLog() {
+        const QString copyright =
+            QString::fromUtf8(readFile(installed(QStringLiteral("share/doc/velquist/copyright"))));
+        QVERIFY2(copyright.startsWith(QStringLiteral(
+                     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")),
+                 qPrintable(copyright));
+        QVERIFY(copyright.contains(QStringLiteral("\nLicense: Expat\n")));
+        // The licence's text is the project's LICENSE, line by line.
+        const QStringList licence =
+            QString::fromUtf8(readFile(sourcePath(QStringLiteral("LICENSE"))))
+                .split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(licence.size() > 10);
+        qsizetype terms = 0;
+        while (terms < licence.size() && !licence[terms].startsWith(QLatin1String("Permission")))
+            ++terms;
+        QVERIFY(terms < licence.size());
+        for (const QString& line : licence.mid(terms))
+            QVERIFY2(copyright.contains(QLatin1Char(' ') + line + QLatin1Char('\n')),
+                     qPrintable(line));
+
+        const QByteArray changelog =
+            gunzipped(installed(QStringLiteral("share/doc/velquist/changelog.gz")));
+        QVERIFY2(changelog.startsWith("velquist (" VELQUIST_VERSION ") "), changelog.constData());
     }
 
     // Each validator must pass without a complaint; where its Debian package is not installed (the
@@ -145,10 +196,12 @@ private Q_SLOTS:
         QTest::newRow("software-centre description")
             << "appstreamcli" << QStringList{QStringLiteral("validate"), QStringLiteral("--no-net")}
             << QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId);
-        QTest::newRow("manual") << "groff"
-                                << QStringList{QStringLiteral("-man"), QStringLiteral("-ww"),
-                                               QStringLiteral("-z")}
-                                << QStringLiteral("share/man/man1/velquist-split.1");
+        const QStringList groff{QStringLiteral("-man"), QStringLiteral("-ww"),
+                                QStringLiteral("-z")};
+        QTest::newRow("manual of velquist-split")
+            << "groff" << groff << QStringLiteral("share/man/man1/velquist-split.1.gz");
+        QTest::newRow("manual of velquist")
+            << "groff" << groff << QStringLiteral("share/man/man1/velquist.1.gz");
     }
     void validators() {
         QFETCH(QString, tool);
@@ -158,7 +211,14 @@ private Q_SLOTS:
         const QString program = QStandardPaths::findExecutable(tool);
         if (program.isEmpty())
             QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
-        const ChildRun check = runProgram(program, arguments << installed(file));
+        // Manuals are installed compressed; the validator reads them as they unpack.
+        QTemporaryDir unpacked;
+        QString checked = installed(file);
+        if (file.endsWith(QLatin1String(".gz"))) {
+            checked = unpacked.filePath(QFileInfo(file).completeBaseName());
+            QVERIFY(writeFile(checked, gunzipped(installed(file))));
+        }
+        const ChildRun check = runProgram(program, arguments << checked);
         QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
         // desktop-file-validate and groff name what they dislike but still succeed.
         if (tool != QLatin1String("appstreamcli"))
