@@ -127,7 +127,8 @@ FolderContents ListFolderContents(const QString& folder) {
 
 #else
 
-// Names are UTF-16 here, which text carries exactly.
+// Names are UTF-16 here, which text carries exactly, but for a surrogate that is not half of a
+// pair: such a name is kept apart, by its bytes, as a name that is not UTF-8 is on Linux.
 FolderContents ListFolderContents(const QString& folder) {
     namespace fs = std::filesystem;
     FolderContents contents;
@@ -140,6 +141,11 @@ FolderContents ListFolderContents(const QString& folder) {
         entry.isLink = it->is_symlink(typeError);
         entry.isFolder = it->is_directory(typeError);
         entry.isRegularFile = it->is_regular_file(typeError);
+        if (HoldsUnpairedSurrogate(entry.name)) {
+            contents.undecodable.append(
+                {NameBytesOf(entry.name), entry.isFolder, entry.isRegularFile});
+            continue;
+        }
         contents.entries.append(std::move(entry));
     }
     SortEntries(contents);

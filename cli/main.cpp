@@ -13,11 +13,13 @@
 #include <memory>
 
 #ifdef Q_OS_WIN
-#include <direct.h>
+#include <QDir>
 #include <io.h>
+#include <string>
+#include <system_error>
+#include <windows.h>
 #define isatty _isatty
 #define fileno _fileno
-#define getcwd _getcwd
 #else
 #include <unistd.h>
 #endif
@@ -25,6 +27,26 @@
 namespace {
 
 enum ExitStatus { AllSplit = 0, SomeFailed = 1, Refused = 2 };
+
+#ifdef Q_OS_WIN
+
+// Windows gives the arguments as UTF-16, exactly as names are held; only a surrogate that is not
+// half of a pair is no text.
+constexpr char NameEncoding[] = "UTF-16";
+
+bool HoldsRawBytes(const QString& text) {
+    return HoldsUnpairedSurrogate(text);
+}
+
+// The text as it can be shown on a terminal and read back: an unpaired surrogate, and control
+// characters such as ESC or BEL, as \xHH.
+QString Printable(const QString& text) {
+    return EscapedName(NameBytesOf(text));
+}
+
+#else
+
+constexpr char NameEncoding[] = "UTF-8";
 
 // An argument's bytes as text. Bytes that are not UTF-8 become lone surrogates U+DC80 to U+DCFF,
 // which no UTF-8 text decodes to, so such an argument is told apart and never opens a look-alike.
@@ -73,10 +95,41 @@ QString Printable(const QString& text) {
     return EscapedName(bytes);
 }
 
+#endif
+
 void printError(const QString& text) {
     std::fputs((QStringLiteral("velquist-split: ") + Printable(text) + u'\n').toUtf8().constData(),
                stderr);
 }
+
+#ifdef Q_OS_WIN
+
+// The full path of a FILE as given, as the system makes it: a relative one behind the working
+// folder ("\\x" behind its drive), and ".." resolved as the system itself resolves it when it
+// opens a path. Answers a refusal instead when that cannot be done.
+QString FullPath(const QString& file, QString& refusal) {
+    if (file.isEmpty())
+        return file;
+    const QString given = QDir::toNativeSeparators(file);
+    const auto* name = reinterpret_cast<const wchar_t*>(given.utf16());
+    std::wstring full(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = GetFullPathNameW(name, DWORD(full.size()), full.data(), nullptr);
+        if (length == 0) {
+            refusal = QStringLiteral("Cannot split \"%1\": it cannot be made a full path (%2).")
+                          .arg(given, QString::fromStdString(
+                                          std::system_category().message(int(GetLastError()))));
+            return given;
+        }
+        if (length < full.size()) {
+            full.resize(length);
+            return QString::fromStdWString(full);
+        }
+        full.resize(length);
+    }
+}
+
+#else
 
 // The full path of a FILE as given: a relative one behind the working folder, with ".." left for
 // the file system to follow (through links, as it does), never tidied away as text. Answers a
@@ -96,6 +149,8 @@ QString FullPath(const QString& file, QString& refusal) {
         path += u'/';
     return path + file;
 }
+
+#endif
 
 // The options of one command line, answered to the run as the window's controls would be.
 class CommandLine final : public SplitInputs, public SplitReporter {
@@ -208,19 +263,36 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("Files to split, in order."),
                                  QStringLiteral("FILE..."));
 
+#ifdef Q_OS_WIN
+    // The arguments as the system holds them, in UTF-16; the 8-bit ones in argv lose what the code
+    // page has no character for. Pieces are listed in UTF-8, on the console too.
+    const QStringList arguments = QCoreApplication::arguments();
+    SetConsoleOutputCP(CP_UTF8);
+#else
     // Qt's own list of arguments turns bytes that are not UTF-8 into U+FFFD, which could name a
     // different file; the bytes are read here instead.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(ArgumentText(argv[i]));
+#endif
     if (!parser.parse(arguments)) {
         printError(parser.errorText() + QStringLiteral(" (see --help)"));
         return Refused;
     }
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(AllSplit);
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    // Printed here rather than by the parser, which shows them in a message box on Windows when
+    // no console window is at hand, as under a service or a script's pipe.
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return AllSplit;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::fputs((QCoreApplication::applicationName() + u' ' +
+                    QCoreApplication::applicationVersion() + u'\n')
+                       .toUtf8()
+                       .constData(),
+                   stdout);
+        return AllSplit;
+    }
 
     CommandLine commandLine;
     for (const QString& file : parser.positionalArguments()) {
@@ -228,9 +300,9 @@ int main(int argc, char* argv[]) {
         // Entries are full paths, so pieces written beside a file land in that file's folder.
         const QString path = FullPath(file, refusal);
         if (refusal.isEmpty() && HoldsRawBytes(path))
-            refusal = QStringLiteral("Cannot split \"%1\": its name is not valid UTF-8, and a file "
-                                     "is only ever opened by its exact name.")
-                          .arg(path);
+            refusal = QStringLiteral("Cannot split \"%1\": its name is not valid %2, and a file is "
+                                     "only ever opened by its exact name.")
+                          .arg(path, QLatin1String(NameEncoding));
         commandLine.files.append(path);
         commandLine.refusals.append(refusal);
     }
@@ -243,8 +315,8 @@ int main(int argc, char* argv[]) {
     for (const auto& [what, text] : {std::pair{"the folder", commandLine.outputFolder},
                                      std::pair{"the tag", commandLine.tag}}) {
         if (HoldsRawBytes(text)) {
-            printError(QStringLiteral("Cannot use %1 \"%2\": it is not valid UTF-8.")
-                           .arg(QLatin1String(what), text));
+            printError(QStringLiteral("Cannot use %1 \"%2\": it is not valid %3.")
+                           .arg(QLatin1String(what), text, QLatin1String(NameEncoding)));
             return Refused;
         }
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velquist builds, runs, tests and packages with, each only when it is
 # missing.
-# Usage: scripts/setup-debian.sh [build|test|package|bench]
+# Usage: scripts/setup-debian.sh [build|test|package|bench|windows|windows-qt]
 set -euo pipefail
 
 purpose=${1:-build}
@@ -13,6 +13,15 @@ test) packages+=(desktop-file-utils appstream groff-base clang-format) ;;
 # cpack finds the package's run-time libraries with dpkg-shlibdeps, which needs file.
 package) packages+=(dpkg-dev file) ;;
 bench) packages+=(hyperfine mawk coreutils time) ;;
+# The Windows build: the MinGW-w64 cross compiler with the Linux Qt's host tools (moc, rcc, uic),
+# Wine to run what it builds, NSIS for the installer, and an X server, a pointer driver and a
+# screen grabber for the pictures of the window.
+windows)
+  packages+=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools wine wine64 nsis xz-utils xvfb xdotool
+    scrot imagemagick clang-format)
+  ;;
+# Building Qt for Windows from Debian's source package, where no finished build is at hand.
+windows-qt) packages+=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev xz-utils) ;;
 esac
 
 missing=()

@@ -182,6 +182,7 @@ private Q_SLOTS:
 
     // Only a regular file, or a link to one, is a file to split: reading anything else could
     // wait for ever or never end.
+#ifdef Q_OS_UNIX
     void fileProbeOfFilesNotRegular_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("expected");
@@ -214,6 +215,7 @@ private Q_SLOTS:
         }
         QCOMPARE(IsExistingFile(probed), expected);
     }
+#endif
 
     void listFolderFiles() {
         QTemporaryDir dir;
