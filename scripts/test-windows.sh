@@ -7,4 +7,14 @@ cd "$(dirname "$0")/.."
 scripts/build-windows.sh
 build_dir=${VELQUIST_WINDOWS_BUILD_DIR:-build-windows}
 rm -rf "$build_dir/wine-prefix" "$build_dir/wine-prefix.lock"
+# One X server for every test, for the windows Wine makes even for the offscreen platform.
+display_file=$(mktemp)
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true; rm -f "$display_file"' EXIT
+for _ in $(seq 100); do
+  [ -s "$display_file" ] && break
+  sleep 0.1
+done
+export DISPLAY=:$(cat "$display_file")
 ctest --test-dir "$build_dir" --output-on-failure "$@"

@@ -1,3 +1,4 @@
+#include "NativePaths.h"
 #include "PipesAndSockets.h"
 #include "base/Failure.h"
 #include "base/FolderContents.h"
@@ -29,13 +30,21 @@ private Q_SLOTS:
                                             << "";
         QTest::newRow("empty") << ""
                                << "";
+#ifdef Q_OS_WIN
+        QTest::newRow("drive root") << "C:/people.yml"
+                                    << "people.yml";
+        QTest::newRow("network share") << "//server/share/people.yml"
+                                       << "people.yml";
+#else
         QTest::newRow("backslash is a name character") << "/data/a\\b.yml"
                                                        << "a\\b.yml";
+#endif
     }
+    // Paths are written with "/" here and given with the platform's separator.
     void getFileName() {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(GetFileName(path), expected);
+        QCOMPARE(GetFileName(ToProgramPath(path)), ToProgramPath(expected));
     }
 
     void getFolderPath_data() {
@@ -49,11 +58,17 @@ private Q_SLOTS:
                               << "/";
         QTest::newRow("trailing separator") << "/data/"
                                             << "/data/";
+#ifdef Q_OS_WIN
+        QTest::newRow("drive root") << "C:/people.yml"
+                                    << "C:/";
+        QTest::newRow("network share") << "//server/share/people.yml"
+                                       << "//server/share/";
+#endif
     }
     void getFolderPath() {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(GetFolderPath(path), expected);
+        QCOMPARE(GetFolderPath(ToProgramPath(path)), ToProgramPath(expected));
     }
 
     void removeExtension_data() {
@@ -95,23 +110,37 @@ private Q_SLOTS:
                                          << "data/out/people";
         QTest::newRow("one leading") << "/out/people"
                                      << "/out/people";
+#ifdef Q_OS_WIN
+        // A leading pair is the network-path form, and stays.
+        QTest::newRow("two leading") << "//server/share//people"
+                                     << "//server/share/people";
+        QTest::newRow("three leading") << "///out"
+                                       << "//out";
+        QTest::newRow("only separators") << "///"
+                                         << "//";
+        QTest::newRow("drive") << "C://out//people"
+                               << "C:/out/people";
+#else
         QTest::newRow("two leading") << "//server/share//people"
                                      << "/server/share/people";
         QTest::newRow("three leading") << "///out"
                                        << "/out";
         QTest::newRow("only separators") << "///"
                                          << "/";
+#endif
         QTest::newRow("trailing pair") << "/out//"
                                        << "/out/";
+#ifndef Q_OS_WIN
         QTest::newRow("backslashes are names") << "a\\\\b"
                                                << "a\\\\b";
+#endif
         QTest::newRow("empty") << ""
                                << "";
     }
     void collapseDoubledSeparators() {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(CollapseDoubledSeparators(path), expected);
+        QCOMPARE(CollapseDoubledSeparators(ToProgramPath(path)), ToProgramPath(expected));
     }
 
     void matchesWildcard_data() {
