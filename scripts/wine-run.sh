@@ -74,6 +74,10 @@ if [ ! -f "$WINEPREFIX/.velquist-ready" ]; then
   ) 9>"$WINEPREFIX.lock"
 fi
 
+# One Wine server for a run of tests: started by each program anew, it would make each start seconds
+# slower. It ends half a minute after the last program.
+setsid wineserver -p30 >/dev/null 2>&1 </dev/null &
+
 case "$(basename "$program")" in
 tst_*.exe)
   results=$(mktemp "${TMPDIR:-/tmp}/velquist-test.XXXXXX")

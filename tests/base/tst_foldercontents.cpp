@@ -68,7 +68,9 @@ private Q_SLOTS:
         QTest::addColumn<int>("error");
         QTest::newRow("missing") << "missing" << int(std::errc::no_such_file_or_directory);
         QTest::newRow("a file") << "file" << int(std::errc::not_a_directory);
+#ifndef Q_OS_WIN
         QTest::newRow("name too long") << QString(300, u'x') << int(std::errc::filename_too_long);
+#endif
     }
     void failures() {
         QFETCH(QString, relative);
