@@ -17,7 +17,7 @@ bench) packages+=(hyperfine mawk coreutils time) ;;
 # Wine to run what it builds, NSIS for the installer, and an X server, a pointer driver and a
 # screen grabber for the pictures of the window.
 windows)
-  packages+=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools wine wine64 nsis xz-utils xvfb xdotool
+  packages+=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools wine wine64 fonts-wine nsis xz-utils xvfb xdotool
     scrot imagemagick clang-format)
   ;;
 # Building Qt for Windows from Debian's source package, where no finished build is at hand.
