@@ -62,6 +62,7 @@ public:
     // SplitInputs: the controls as they are now.
     int entryCount() const override;
     QString entryText(int k) const override;
+    std::optional<std::uint64_t> entryChanges() const override;
     QString outputFolderText() const override;
     QString tagText() const override;
     bool splitAtEachTag() const override;

@@ -16,7 +16,7 @@ QCursor readCursorFile(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw Failure(
-            QStringLiteral("Cannot open the cursor file %1: %2").arg(path, file.errorString()));
+            QStringLiteral("Cannot open the cursor file \"%1\": %2").arg(path, file.errorString()));
     const QByteArray bytes = file.readAll();
     const auto word = [&bytes](int offset) {
         return qFromLittleEndian<quint16>(bytes.constData() + offset);

@@ -4,7 +4,7 @@
 #include "platform/ErrorTrap.h"
 #include "settings/SettingsKeys.h"
 #include "settings/SettingsStore.h"
-#include "split/SplitOptions.h"
+#include "split/OptionTexts.h"
 
 #include <QButtonGroup>
 #include <QGroupBox>
@@ -78,16 +78,16 @@ void Form1::Text3_LostFocus() {
     // Only a warning: the text stays, in the box and in the store; the run converts it later.
     if (ReadsAsNumber(Text3->text()))
         return;
-    Dialogs::message(this, SplitOptions::NotNumeric);
+    Dialogs::message(this, OptionTexts::NotNumeric);
     Text3->setFocus(Qt::OtherFocusReason);
 }
 
 void Form1::PushButton3_Click() {
     ErrorTrap trap(this, Form1Location("PushButton3_Click"));
-    trap.step(100, [&] { Dialogs::message(this, SplitOptions::TagHelp); });
+    trap.step(100, [&] { Dialogs::message(this, OptionTexts::TagHelp); });
 }
 
 void Form1::PushButton4_Click() {
     ErrorTrap trap(this, Form1Location("PushButton4_Click"));
-    trap.step(100, [&] { Dialogs::message(this, SplitOptions::XHelp); });
+    trap.step(100, [&] { Dialogs::message(this, OptionTexts::XHelp); });
 }

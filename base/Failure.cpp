@@ -1,8 +1,7 @@
 #include "Failure.h"
 
-#include <cstring>
-
-QString SystemFailureText(const char* operation, const QString& path, int errorNumber) {
+QString SystemFailureText(const char* operation, const QString& path,
+                          const std::error_code& error) {
     return QStringLiteral("Cannot %1 \"%2\": %3")
-        .arg(QLatin1String(operation), path, QString::fromLocal8Bit(std::strerror(errorNumber)));
+        .arg(QLatin1String(operation), path, QString::fromLocal8Bit(error.message()));
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <system_error>
 #include <utility>
 
 // A failure that a trapping procedure reports to the user. The description says what failed and
@@ -16,5 +17,5 @@ private:
     QString description_;
 };
 
-// "Cannot <operation> "<path>": <the system's reason>", for a failed call that set errno.
-QString SystemFailureText(const char* operation, const QString& path, int errorNumber);
+// "Cannot <operation> "<path>": <the reason>", for a failed call of the file layer.
+QString SystemFailureText(const char* operation, const QString& path, const std::error_code& error);

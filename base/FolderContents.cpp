@@ -1,20 +1,8 @@
 #include "FolderContents.h"
 
-#include "NameBytes.h"
+#include "SystemFiles.h"
 
-#include <QFile>
 #include <algorithm>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#else
-#include "NativePath.h"
-
-#include <filesystem>
-#endif
 
 namespace {
 
@@ -55,101 +43,8 @@ void SortEntries(FolderContents& contents) {
 
 } // namespace
 
-#ifdef Q_OS_UNIX
-
-namespace {
-
-enum class Kind { Folder, RegularFile, Other };
-
-Kind KindOf(mode_t mode) {
-    if (S_ISDIR(mode))
-        return Kind::Folder;
-    if (S_ISREG(mode))
-        return Kind::RegularFile;
-    return Kind::Other;
-}
-
-} // namespace
-
-// The system's own listing: one call gives many names with their types, where a listing through
-// std::filesystem builds and copies a path object for every name.
 FolderContents ListFolderContents(const QString& folder) {
-    FolderContents contents;
-    DIR* listing = opendir(QFile::encodeName(folder).constData());
-    if (listing == nullptr) {
-        contents.error = std::error_code(errno, std::generic_category());
-        return contents;
-    }
-    const int descriptor = dirfd(listing);
-    for (;;) {
-        errno = 0;
-        const dirent* found = readdir(listing);
-        if (found == nullptr) {
-            if (errno != 0)
-                contents.error = std::error_code(errno, std::generic_category());
-            break;
-        }
-        const QByteArray name(found->d_name);
-        if (name == "." || name == "..")
-            continue;
-
-        bool isLink = found->d_type == DT_LNK;
-        Kind kind = found->d_type == DT_DIR   ? Kind::Folder
-                    : found->d_type == DT_REG ? Kind::RegularFile
-                                              : Kind::Other;
-        struct stat status;
-        if (found->d_type == DT_UNKNOWN &&
-            fstatat(descriptor, found->d_name, &status, AT_SYMLINK_NOFOLLOW) == 0) {
-            isLink = S_ISLNK(status.st_mode);
-            kind = KindOf(status.st_mode);
-        }
-        if (isLink) {
-            // A dangling link leads nowhere: neither a folder nor a file.
-            kind = fstatat(descriptor, found->d_name, &status, 0) == 0 ? KindOf(status.st_mode)
-                                                                       : Kind::Other;
-        }
-
-        if (!IsDecodableName(name)) {
-            contents.undecodable.append({name, kind == Kind::Folder, kind == Kind::RegularFile});
-            continue;
-        }
-        FolderEntry entry;
-        entry.name = QFile::decodeName(name);
-        entry.isLink = isLink;
-        entry.isFolder = kind == Kind::Folder;
-        entry.isRegularFile = kind == Kind::RegularFile;
-        contents.entries.append(std::move(entry));
-    }
-    closedir(listing);
+    FolderContents contents = ListFolderEntries(folder);
     SortEntries(contents);
     return contents;
 }
-
-#else
-
-// Names are UTF-16 here, which text carries exactly, but for a surrogate that is not half of a
-// pair: such a name is kept apart, by its bytes, as a name that is not UTF-8 is on Linux.
-FolderContents ListFolderContents(const QString& folder) {
-    namespace fs = std::filesystem;
-    FolderContents contents;
-    std::error_code& error = contents.error;
-    fs::directory_iterator it(NativePath(folder), error);
-    for (; !error && it != fs::directory_iterator(); it.increment(error)) {
-        FolderEntry entry;
-        entry.name = NameFromNative(it->path().filename());
-        std::error_code typeError;
-        entry.isLink = it->is_symlink(typeError);
-        entry.isFolder = it->is_directory(typeError);
-        entry.isRegularFile = it->is_regular_file(typeError);
-        if (HoldsUnpairedSurrogate(entry.name)) {
-            contents.undecodable.append(
-                {NameBytesOf(entry.name), entry.isFolder, entry.isRegularFile});
-            continue;
-        }
-        contents.entries.append(std::move(entry));
-    }
-    SortEntries(contents);
-    return contents;
-}
-
-#endif

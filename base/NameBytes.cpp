@@ -118,3 +118,57 @@ QString EscapedName(const QByteArray& name) {
     }
     return escaped;
 }
+
+QString TextKeepingBytes(const QByteArray& bytes) {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const qsizetype available = bytes.size();
+    QString text;
+    for (qsizetype i = 0; i < available;) {
+        const qsizetype length = Utf8SequenceLength(b + i, available - i);
+        if (length == 0) {
+            text += QChar(char16_t(0xDC00 + b[i]));
+            ++i;
+            continue;
+        }
+        text += QString::fromUtf8(bytes.constData() + i, length);
+        i += length;
+    }
+    return text;
+}
+
+namespace {
+
+[[maybe_unused]] bool IsKeptByte(const QString& text, qsizetype i) {
+    const char16_t c = text[i].unicode();
+    return c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate());
+}
+
+} // namespace
+
+bool HoldsKeptBytes(const QString& text) {
+#ifdef Q_OS_WIN
+    // Windows gives names and arguments as UTF-16: what no text carries is an unpaired surrogate.
+    return HoldsUnpairedSurrogate(text);
+#endif
+    for (qsizetype i = 0; i < text.size(); ++i)
+        if (IsKeptByte(text, i))
+            return true;
+    return false;
+}
+
+QString PrintableText(const QString& text) {
+#ifdef Q_OS_WIN
+    return EscapedName(NameBytesOf(text));
+#endif
+    QByteArray bytes;
+    qsizetype textStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i < text.size() && !IsKeptByte(text, i))
+            continue;
+        bytes += QStringView(text).sliced(textStart, i - textStart).toUtf8();
+        if (i < text.size())
+            bytes += char(text[i].unicode() - 0xDC00);
+        textStart = i + 1;
+    }
+    return EscapedName(bytes);
+}

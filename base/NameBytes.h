@@ -26,3 +26,14 @@ QByteArray NameBytesOf(QStringView name);
 // Bytes for a message or a terminal: valid text as text, and every other byte and every control
 // character (below 32, and 127 to 159) as \xHH, for example a\xFF.yml or esc\x1B[31m.yml.
 QString EscapedName(const QByteArray& name);
+
+// Bytes as text, keeping every byte: bytes that are not UTF-8 become lone surrogates U+DC80 to
+// U+DCFF, which no UTF-8 text decodes to, so a name holding them is told apart and never opens a
+// look-alike. Command-line arguments and the working folder come in this way.
+QString TextKeepingBytes(const QByteArray& bytes);
+// Whether text made by TextKeepingBytes kept a byte that is not UTF-8; on Windows, whether text
+// holds an unpaired surrogate.
+bool HoldsKeptBytes(const QString& text);
+// The text as it can be shown on a terminal and read back: kept bytes, and control characters
+// such as ESC or BEL, as \xHH.
+QString PrintableText(const QString& text);

@@ -1,160 +1,126 @@
 // velquist-split: the split run from the command line, for batch and headless use.
 
 #include "base/NameBytes.h"
-#include "split/PlannedPieceFiles.h"
+#include "base/PathSeparator.h"
+#include "base/SystemFiles.h"
 #include "split/SplitRun.h"
+#include "split/write/PlannedPieceFiles.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <memory>
-
-#ifdef Q_OS_WIN
-#include <QDir>
-#include <io.h>
-#include <string>
 #include <system_error>
-#include <windows.h>
-#define isatty _isatty
-#define fileno _fileno
-#else
-#include <unistd.h>
-#endif
 
 namespace {
 
 enum ExitStatus { AllSplit = 0, SomeFailed = 1, Refused = 2 };
 
+// Standard output, where the pieces are listed, and standard error, where failures are told.
+// Whatever is listed is flushed before a message goes to standard error, so that a log of both
+// keeps the order of events. A listing that cannot be written is told once, and fails the run.
+class Console {
+public:
+    explicit Console(bool outputOpen) : outputOpen_(outputOpen) {}
+
+    void list(const QString& line) {
+        if (listingFailed_)
+            return;
+        if (!outputOpen_)
+            return failListing(std::make_error_code(std::errc::bad_file_descriptor));
+        if (std::fputs(line.toUtf8().constData(), stdout) == EOF)
+            failListing(std::error_code(errno, std::generic_category()));
+    }
+    void flushListing() {
+        if (!listingFailed_ && outputOpen_ && std::fflush(stdout) != 0)
+            failListing(std::error_code(errno, std::generic_category()));
+    }
+    void printError(const QString& text) {
+        flushListing();
+        std::fputs(
+            (QStringLiteral("velquist-split: ") + PrintableText(text) + u'\n').toUtf8().constData(),
+            stderr);
+    }
+    bool listingFailed() const { return listingFailed_; }
+
+private:
+    void failListing(const std::error_code& error) {
+        listingFailed_ = true;
+        printError(QStringLiteral("Cannot write the list of pieces to standard output: %1")
+                       .arg(QString::fromLocal8Bit(error.message())));
+    }
+
+    bool outputOpen_;
+    bool listingFailed_ = false;
+};
+
 #ifdef Q_OS_WIN
 
-// Windows gives the arguments as UTF-16, exactly as names are held; only a surrogate that is not
-// half of a pair is no text.
+// Windows names are UTF-16, the arguments too.
 constexpr char NameEncoding[] = "UTF-16";
 
-bool HoldsRawBytes(const QString& text) {
-    return HoldsUnpairedSurrogate(text);
+// A path typed with "/", which Windows takes for the separator too, with the program's own.
+QString AsPath(const QString& text) {
+    QString path = text;
+    return path.replace(u'/', PathSeparator);
 }
 
-// The text as it can be shown on a terminal and read back: an unpaired surrogate, and control
-// characters such as ESC or BEL, as \xHH.
-QString Printable(const QString& text) {
-    return EscapedName(NameBytesOf(text));
+// "C:\\..." or the network form "\\\\server\\share\\...".
+bool IsFullPath(const QString& file) {
+    return (file.size() >= 3 && file[1] == u':' && file[2] == PathSeparator) ||
+           file.startsWith(QString(2, PathSeparator));
+}
+
+// "C:" of "C:\\work", "\\\\server\\share" of "\\\\server\\share\\work".
+QString DriveOf(const QString& folder) {
+    if (folder.size() >= 2 && folder[1] == u':')
+        return folder.left(2);
+    return folder.section(PathSeparator, 0, 3);
 }
 
 #else
 
 constexpr char NameEncoding[] = "UTF-8";
 
-// An argument's bytes as text. Bytes that are not UTF-8 become lone surrogates U+DC80 to U+DCFF,
-// which no UTF-8 text decodes to, so such an argument is told apart and never opens a look-alike.
-QString ArgumentText(const char* bytes) {
-    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    const auto available = qsizetype(std::strlen(bytes));
-    QString text;
-    for (qsizetype i = 0; i < available;) {
-        const qsizetype length = Utf8SequenceLength(b + i, available - i);
-        if (length == 0) {
-            text += QChar(char16_t(0xDC00 + b[i]));
-            ++i;
-            continue;
-        }
-        text += QString::fromUtf8(bytes + i, length);
-        i += length;
-    }
+QString AsPath(const QString& text) {
     return text;
 }
 
-bool IsRawByte(const QString& text, qsizetype i) {
-    const char16_t c = text[i].unicode();
-    return c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate());
-}
-
-bool HoldsRawBytes(const QString& text) {
-    for (qsizetype i = 0; i < text.size(); ++i)
-        if (IsRawByte(text, i))
-            return true;
-    return false;
-}
-
-// The text as it can be shown on a terminal and read back: the bytes an argument held, and
-// control characters such as ESC or BEL, as \xHH.
-QString Printable(const QString& text) {
-    QByteArray bytes;
-    qsizetype textStart = 0;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        if (i < text.size() && !IsRawByte(text, i))
-            continue;
-        bytes += QStringView(text).sliced(textStart, i - textStart).toUtf8();
-        if (i < text.size())
-            bytes += char(text[i].unicode() - 0xDC00);
-        textStart = i + 1;
-    }
-    return EscapedName(bytes);
+bool IsFullPath(const QString& file) {
+    return file.startsWith(PathSeparator);
 }
 
 #endif
-
-void printError(const QString& text) {
-    std::fputs((QStringLiteral("velquist-split: ") + Printable(text) + u'\n').toUtf8().constData(),
-               stderr);
-}
-
-#ifdef Q_OS_WIN
-
-// The full path of a FILE as given, as the system makes it: a relative one behind the working
-// folder ("\\x" behind its drive), and ".." resolved as the system itself resolves it when it
-// opens a path. Answers a refusal instead when that cannot be done.
-QString FullPath(const QString& file, QString& refusal) {
-    if (file.isEmpty())
-        return file;
-    const QString given = QDir::toNativeSeparators(file);
-    const auto* name = reinterpret_cast<const wchar_t*>(given.utf16());
-    std::wstring full(MAX_PATH, L'\0');
-    for (;;) {
-        const DWORD length = GetFullPathNameW(name, DWORD(full.size()), full.data(), nullptr);
-        if (length == 0) {
-            refusal = QStringLiteral("Cannot split \"%1\": it cannot be made a full path (%2).")
-                          .arg(given, QString::fromStdString(
-                                          std::system_category().message(int(GetLastError()))));
-            return given;
-        }
-        if (length < full.size()) {
-            full.resize(length);
-            return QString::fromStdWString(full);
-        }
-        full.resize(length);
-    }
-}
-
-#else
 
 // The full path of a FILE as given: a relative one behind the working folder, with ".." left for
 // the file system to follow (through links, as it does), never tidied away as text. Answers a
 // refusal instead when that cannot be done.
 QString FullPath(const QString& file, QString& refusal) {
-    if (file.isEmpty() || file.startsWith(u'/'))
+    if (file.isEmpty() || IsFullPath(file))
         return file;
-    std::unique_ptr<char, decltype(&std::free)> folder(::getcwd(nullptr, 0), &std::free);
-    if (!folder) {
+    std::error_code error;
+    QString path = WorkingFolder(error);
+    if (error) {
         refusal = QStringLiteral("Cannot split \"%1\": the working folder cannot be read to make "
                                  "it a full path (%2).")
-                      .arg(file, QString::fromLocal8Bit(std::strerror(errno)));
+                      .arg(file, QString::fromLocal8Bit(error.message()));
         return file;
     }
-    QString path = ArgumentText(folder.get());
-    if (!path.endsWith(u'/'))
-        path += u'/';
+#ifdef Q_OS_WIN
+    // "\\data\\a.yml" is on the working folder's drive.
+    if (file.startsWith(PathSeparator))
+        return DriveOf(path) + file;
+#endif
+    if (!path.endsWith(PathSeparator))
+        path += PathSeparator;
     return path + file;
 }
-
-#endif
 
 // The options of one command line, answered to the run as the window's controls would be.
 class CommandLine final : public SplitInputs, public SplitReporter {
 public:
+    explicit CommandLine(Console& console) : console_(console) {}
+
     QStringList files;
     QStringList refusals; // beside files: why a file cannot be opened, or empty
     QString tag;
@@ -167,6 +133,7 @@ public:
     int entryCount() const override { return int(files.size()); }
     QString entryText(int k) const override { return files.at(k - 1); }
     QString entryRefusal(int k) const override { return refusals.at(k - 1); }
+    std::optional<std::uint64_t> entryChanges() const override { return 0; } // never changes
     QString outputFolderText() const override { return outputFolder; }
     QString tagText() const override { return tag; }
     bool splitAtEachTag() const override { return !everyGiven; }
@@ -174,6 +141,9 @@ public:
     QString xText() const override { return every; }
     bool saveToOutputFolder() const override { return outputFolderGiven; }
     bool saveBesideInput() const override { return !outputFolderGiven; }
+    QString clashAdvice() const override {
+        return QStringLiteral("Leave out --out, so that the pieces of each file stay beside it.");
+    }
 
     void setProgress(int percent) override {
         percent_ = percent;
@@ -188,15 +158,14 @@ public:
     void showMessage(const QString& text) override { lastMessage_ = text; }
     void reportError(const StepError& error) override {
         clearProgressLine();
-        printError(error.description);
+        console_.printError(error.description);
     }
     // One line a piece: its path, a tab, its size in bytes.
     void pieceFinished(const QString& path, std::int64_t bytes) override {
         if (!listPieces)
             return;
         clearProgressLine();
-        std::fputs((Printable(path) + u'\t' + QString::number(bytes) + u'\n').toUtf8().constData(),
-                   stdout);
+        console_.list(PrintableText(path) + u'\t' + QString::number(bytes) + u'\n');
     }
     bool yield() override { return true; }
     bool turnDue() override { return false; }
@@ -210,15 +179,16 @@ public:
 
 private:
     void showProgressLine() {
-        if (!isatty(fileno(stderr)) || progressText_ == SplitMessages::RestText)
+        if (!StandardErrorIsTerminal() || progressText_ == SplitMessages::RestText)
             return;
-        std::fflush(stdout);
+        console_.flushListing();
         std::fprintf(stderr, "\r\033[K%3d%% %s", percent_,
-                     Printable(progressText_).toUtf8().constData());
+                     PrintableText(progressText_).toUtf8().constData());
         std::fflush(stderr);
         progressShown_ = true;
     }
 
+    Console& console_;
     QString lastMessage_;
     QString progressText_;
     int percent_ = 0;
@@ -228,6 +198,7 @@ private:
 } // namespace
 
 int main(int argc, char* argv[]) {
+    Console console(KeepStandardStreamsApart());
     QCoreApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("velquist-split"));
     QCoreApplication::setApplicationVersion(QStringLiteral(VELQUIST_VERSION));
@@ -238,8 +209,9 @@ int main(int argc, char* argv[]) {
                        "With --dry-run or --verbose, each piece is one line on standard output: "
                        "its path, a tab, its size in bytes (control characters and bytes that are "
                        "not UTF-8 show as \\xHH).\n"
-                       "Exit status: 0 every file split, 1 a file could not be read or a piece "
-                       "not written, 2 nothing done (no files, no tag, missing folder, bad x)."));
+                       "Exit status: 0 every file split, 1 a file could not be read, a piece not "
+                       "written or the list not written, 2 nothing done (no files, no tag, missing "
+                       "folder, bad x)."));
     const QCommandLineOption tagOption(
         QStringLiteral("tag"), QStringLiteral("Cut at lines holding TAG: (any letter case)."),
         QStringLiteral("TAG"));
@@ -264,23 +236,22 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("FILE..."));
 
 #ifdef Q_OS_WIN
-    // The arguments as the system holds them, in UTF-16; the 8-bit ones in argv lose what the code
-    // page has no character for. Pieces are listed in UTF-8, on the console too.
+    // The arguments as the system holds them, in UTF-16; the 8-bit ones in argv lose what the
+    // code page has no character for.
     const QStringList arguments = QCoreApplication::arguments();
-    SetConsoleOutputCP(CP_UTF8);
 #else
     // Qt's own list of arguments turns bytes that are not UTF-8 into U+FFFD, which could name a
     // different file; the bytes are read here instead.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
-        arguments.append(ArgumentText(argv[i]));
+        arguments.append(TextKeepingBytes(QByteArray(argv[i])));
 #endif
     if (!parser.parse(arguments)) {
-        printError(parser.errorText() + QStringLiteral(" (see --help)"));
+        console.printError(parser.errorText() + QStringLiteral(" (see --help)"));
         return Refused;
     }
     // Printed here rather than by the parser, which shows them in a message box on Windows when
-    // no console window is at hand, as under a service or a script's pipe.
+    // no console window is at hand, as under a script's pipe.
     if (parser.isSet(QStringLiteral("help"))) {
         std::fputs(parser.helpText().toUtf8().constData(), stdout);
         return AllSplit;
@@ -294,12 +265,12 @@ int main(int argc, char* argv[]) {
         return AllSplit;
     }
 
-    CommandLine commandLine;
+    CommandLine commandLine(console);
     for (const QString& file : parser.positionalArguments()) {
         QString refusal;
         // Entries are full paths, so pieces written beside a file land in that file's folder.
-        const QString path = FullPath(file, refusal);
-        if (refusal.isEmpty() && HoldsRawBytes(path))
+        const QString path = FullPath(AsPath(file), refusal);
+        if (refusal.isEmpty() && HoldsKeptBytes(path))
             refusal = QStringLiteral("Cannot split \"%1\": its name is not valid %2, and a file is "
                                      "only ever opened by its exact name.")
                           .arg(path, QLatin1String(NameEncoding));
@@ -310,13 +281,13 @@ int main(int argc, char* argv[]) {
     commandLine.everyGiven = parser.isSet(everyOption);
     commandLine.every = parser.value(everyOption);
     commandLine.outputFolderGiven = parser.isSet(outOption);
-    commandLine.outputFolder = parser.value(outOption);
+    commandLine.outputFolder = AsPath(parser.value(outOption));
     commandLine.listPieces = parser.isSet(dryRunOption) || parser.isSet(verboseOption);
     for (const auto& [what, text] : {std::pair{"the folder", commandLine.outputFolder},
                                      std::pair{"the tag", commandLine.tag}}) {
-        if (HoldsRawBytes(text)) {
-            printError(QStringLiteral("Cannot use %1 \"%2\": it is not valid %3.")
-                           .arg(QLatin1String(what), text, QLatin1String(NameEncoding)));
+        if (HoldsKeptBytes(text)) {
+            console.printError(QStringLiteral("Cannot use %1 \"%2\": it is not valid %3.")
+                                   .arg(QLatin1String(what), text, QLatin1String(NameEncoding)));
             return Refused;
         }
     }
@@ -327,11 +298,11 @@ int main(int argc, char* argv[]) {
         run.setPieceFiles(planned);
     const SplitOutcome outcome = run.run();
     commandLine.clearProgressLine();
-    std::fflush(stdout);
+    console.flushListing();
     if (outcome != SplitOutcome::Finished) {
         if (!commandLine.lastMessage().isEmpty())
-            printError(commandLine.lastMessage());
+            console.printError(commandLine.lastMessage());
         return Refused;
     }
-    return run.failedFiles() > 0 ? SomeFailed : AllSplit;
+    return run.failedFiles() > 0 || console.listingFailed() ? SomeFailed : AllSplit;
 }

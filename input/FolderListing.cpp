@@ -20,11 +20,6 @@ FolderListing::Outcome OutcomeOf(const std::error_code& error) {
     return FolderListing::Outcome::Failed;
 }
 
-QString ReasonOf(const char* operation, const QString& folder, const std::error_code& error) {
-    return QStringLiteral("Cannot %1 %2: %3")
-        .arg(QLatin1String(operation), folder, QString::fromLocal8Bit(error.message()));
-}
-
 } // namespace
 
 FileSystemFolderListing::FileSystemFolderListing(QString filePattern)
@@ -36,7 +31,7 @@ FolderListing::Attributes FileSystemFolderListing::attributes(const QString& fol
     result.value = FileAttributes(folder, error);
     result.outcome = OutcomeOf(error);
     if (error)
-        result.reason = ReasonOf("read the attributes of", folder, error);
+        result.reason = SystemFailureText("read the attributes of", folder, error);
     return result;
 }
 
@@ -54,7 +49,7 @@ FolderListing::SubFolders FileSystemFolderListing::subFolders(const QString& fol
     }
     result.outcome = OutcomeOf(contents.error);
     if (contents.error)
-        result.reason = ReasonOf("list the folder", folder, contents.error);
+        result.reason = SystemFailureText("list the folder", folder, contents.error);
     if (!filePattern_.isEmpty())
         kept_.insert(folder, filesOf(contents));
     return result;
@@ -64,7 +59,7 @@ FolderFiles FileSystemFolderListing::files(const QString& folder) const {
     const Listing listing =
         kept_.contains(folder) ? kept_.take(folder) : filesOf(ListFolderContents(folder));
     if (listing.error && OutcomeOf(listing.error) != Outcome::NotFound)
-        throw Failure(ReasonOf("list the folder", folder, listing.error));
+        throw Failure(SystemFailureText("list the folder", folder, listing.error));
     return listing.files;
 }
 

@@ -31,6 +31,15 @@ InputList::InputList(QWidget* form) : QTreeWidget(form), form_(form) {
     // The pointer of the window is reset on every move over the list, not only while pressed.
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
+
+    QAbstractItemModel* entries = model();
+    const auto changed = [this] { ++changes_; };
+    connect(entries, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(entries, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(entries, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(entries, &QAbstractItemModel::dataChanged, this, changed);
+    connect(entries, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(entries, &QAbstractItemModel::modelReset, this, changed);
 }
 
 void InputList::AddInputFile(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include <QPersistentModelIndex>
 #include <QTreeWidget>
+#include <cstdint>
 
 class QDragMoveEvent;
 class QDropEvent;
@@ -27,6 +28,9 @@ public:
     bool ContainsInputFile(const QString& path) const;
     int entryCount() const;
     QString entryText(int k) const; // k from 1 to entryCount()
+    // Counts every change of the entries (added, removed, reordered, edited, cleared), so that a
+    // reader of many entries can tell whether the list is still as it last read it.
+    std::uint64_t changes() const { return changes_; }
 
     // Start-up: the one column " YAML File(s)", 7000 twips wide.
     void addColumn();
@@ -63,6 +67,7 @@ protected:
     QWidget* form_;
 
 private:
+    std::uint64_t changes_ = 0;
     bool dragging_ = false;
     // Becomes invalid by itself when its entry is removed or the list cleared, so the gesture
     // forgets an entry that is no longer there.

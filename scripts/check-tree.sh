@@ -3,7 +3,10 @@
 #  - every C++ file is in the format of .clang-format;
 #  - no folder includes a folder above it. From the bottom up: base/ includes no other folder of
 #    the project; split/, settings/ and platform/ only base/; input/ anything but app/; cli/ only
-#    split/ and base/; app/ and the tests anything.
+#    split/ and base/; app/ and the tests anything;
+#  - the engine's reading half (split/read/) and writing half (split/write/) never include each
+#    other; what they share is split/PaddedLine.h;
+#  - only the file layer's seam (base/SystemFiles*.cpp) includes the system's own headers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
@@ -28,10 +31,25 @@ for folder in "${!allowed[@]}"; do
   while IFS= read -r line; do
     file=${line%%:*}
     included=$(sed -E 's/.*#include "([^/"]+)\/.*/\1/' <<<"${line#*:}")
-    if [[ " ${allowed[$folder]} " != *" $included "* ]]; then
+    if [[ "$included" != "$folder" && " ${allowed[$folder]} " != *" $included "* ]]; then
       echo "layering: $file includes $included/, which $folder/ may not use" >&2
       status=1
     fi
   done < <(git grep -E '^#include "[^"/]+/' -- "$folder/" || true)
 done
+for half in read write; do
+  other=$([ "$half" = read ] && echo write || echo read)
+  while IFS= read -r line; do
+    echo "layering: split/$half/ may not include split/$other/: $line" >&2
+    status=1
+  done < <(git grep -n -E "^#include \"(split/)?$other/|^#include \"\.\./$other/" -- "split/$half/" || true)
+done
+
+# The program talks to the system through the seam alone; tests and benchmarks make pipes and
+# sockets of their own.
+while IFS= read -r line; do
+  echo "system header outside the file layer's seam: $line" >&2
+  status=1
+done < <(git grep -n -E '^#include <(unistd\.h|fcntl\.h|dirent\.h|sys/|windows\.h|io\.h|direct\.h)' \
+  -- base split settings platform input app cli ':!base/SystemFiles*.cpp' || true)
 exit $status

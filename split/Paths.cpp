@@ -117,8 +117,7 @@ QStringList ListFolderFiles(const QString& folder, const QString& pattern,
         contents.error == std::errc::not_a_directory)
         return {};
     if (contents.error) {
-        throw Failure(QStringLiteral("Cannot list the folder %1: %2")
-                          .arg(prefix, QString::fromLocal8Bit(contents.error.message())));
+        throw Failure(SystemFailureText("list the folder", prefix, contents.error));
     }
     QStringList names;
     for (const FolderEntry& entry : contents.entries) {

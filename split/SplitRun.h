@@ -1,14 +1,16 @@
 #pragma once
 
-#include "DiskPieceFiles.h"
+#include "FileCutter.h"
+#include "FrontEndReplay.h"
 #include "SplitFrontEnd.h"
+#include "split/write/DiskPieceFiles.h"
 
 #include <QString>
 #include <chrono>
 #include <cstdint>
 #include <optional>
 
-class PieceClaims;
+class OverwriteGuard;
 
 // The messages of a split run, shared by both front ends.
 namespace SplitMessages {
@@ -33,10 +35,9 @@ enum class SplitOutcome {
 // "Start Splitting": cuts every listed file at its tag lines into numbered piece files.
 // One object lives as long as its front end; its running flag refuses a second run while one is
 // in progress (a front end that yields to its event loop can be asked to start again).
-class SplitRun {
+class SplitRun final : private FrontEndCalls {
 public:
-    using Clock = std::chrono::steady_clock;
-    using ClockReader = Clock::time_point (*)();
+    using Clock = SplitClock;
 
     SplitRun(const SplitInputs& inputs, SplitReporter& reporter);
 
@@ -57,26 +58,32 @@ public:
     std::int64_t failedFiles() const { return failedFiles_; }
 
 private:
-    class FileCutter;
-
     std::optional<int> checkedX();
     SplitOutcome splitEntries(int x);
     // Yields to the front end, with a turn of its event loop if one is due.
-    bool yieldToFrontEnd(PieceClaims& claims);
+    bool yieldToFrontEnd();
+
+    // What the run shows and yields, also as the file cutter's replay makes the calls.
+    // The progress shown never goes back within a run.
+    void showPercent(int percent) override;
     // A yield at which the front end's event loop takes a turn, in which the user may change
     // anything the run reads.
-    bool takeTurn(PieceClaims& claims);
-    static int progressPercent(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal);
-    void showProgress(int k, int n, std::int64_t bytesDone, std::int64_t bytesTotal);
-    void showPercent(int percent);
+    bool takeTurn() override;
+    void yieldBetweenTurns() override { reporter_.yieldBetweenTurns(); }
+    void pieceFinished(const QString& path, std::int64_t bytes) override {
+        reporter_.pieceFinished(path, bytes);
+    }
+    void setBusy(bool busy);
 
-    const SplitInputs& in_;
-    SplitReporter& out_;
+    const SplitInputs& inputs_;
+    SplitReporter& reporter_;
     DiskPieceFiles disk_;
     PieceFiles* pieces_ = &disk_;
     ClockReader now_ = &Clock::now;
     std::int64_t writerThreadFrom_ = DefaultWriterThreadFrom;
     bool splitting_ = false;
+    bool busy_ = false; // the run set the busy pointer
     std::int64_t failedFiles_ = 0;
     int progress_ = 0;
+    OverwriteGuard* guard_ = nullptr; // while the entries are split
 };

@@ -6,7 +6,6 @@
 #include <QTest>
 
 #ifdef Q_OS_WIN
-#include <system_error>
 #include <windows.h>
 #endif
 
@@ -92,13 +91,8 @@ private Q_SLOTS:
             QFAIL("no failure");
         } catch (const Failure& failure) {
             QVERIFY2(failure.description().contains(missing), qPrintable(failure.description()));
-#ifdef Q_OS_WIN
-            const QString reason =
-                QString::fromStdString(std::system_category().message(ERROR_FILE_NOT_FOUND));
-#else
-            const QString reason = QStringLiteral("No such file or directory");
-#endif
-            QVERIFY2(failure.description().contains(reason), qPrintable(failure.description()));
+            QVERIFY2(failure.description().contains("No such file or directory"),
+                     qPrintable(failure.description()));
         }
     }
 };

@@ -313,6 +313,68 @@ private Q_SLOTS:
         QCOMPARE(dry.out.count("\n"), 3);
     }
 
+    // A listing that cannot be written fails the run with its reason; the pieces of a real run are
+    // still written, and nothing meant for the listing lands in them.
+    void standardOutputThatFails_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("redirection");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk, dry run") << "--dry-run"
+                                            << "> /dev/full"
+                                            << "No space left on device";
+        QTest::newRow("closed, dry run") << "--dry-run"
+                                         << ">&-"
+                                         << "Bad file descriptor";
+        QTest::newRow("closed, verbose") << "--verbose"
+                                         << ">&-"
+                                         << "Bad file descriptor";
+    }
+    void standardOutputThatFails() {
+        QFETCH(QString, mode);
+        QFETCH(QString, redirection);
+        QFETCH(QString, reason);
+        const Result result =
+            runInShell("\"$0\" " + mode + " --tag firstName people.yml " + redirection);
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.err,
+                 "velquist-split: Cannot write the list of pieces to standard output: " + reason +
+                     "\n");
+        if (mode == "--dry-run") {
+            QCOMPARE(read("people_split1.yml"), QByteArray("<missing>"));
+        } else {
+            QCOMPARE(read("people_split1.yml"), QByteArray("---\r\nfirstName: a\r\n"));
+            QCOMPARE(read("people_split3.yml"), QByteArray("---\r\nfirstName: c\r\n"));
+        }
+    }
+
+    // Standard output and standard error in one log read in the order things happened.
+    void combinedLogKeepsTheOrder() {
+        const Result result =
+            runInShell("\"$0\" --verbose --tag firstName people.yml missing.yml people.yml 2>&1");
+        QCOMPARE(result.status, 1);
+        const QStringList lines = result.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 7);
+        QVERIFY2(lines[2].startsWith(dir_.filePath("people_split3.yml") + "\t"),
+                 qPrintable(result.out));
+        QVERIFY2(lines[3].startsWith("velquist-split: ") && lines[3].contains("missing.yml"),
+                 qPrintable(result.out));
+        QVERIFY2(lines[4].startsWith(dir_.filePath("people_split1.yml") + "\t"),
+                 qPrintable(result.out));
+    }
+
+    // Two inputs of one name into one folder: the advice is what the command line offers.
+    void clashAdviceSpeaksOfTheCommandLine() {
+        QVERIFY(QDir(dir_.path()).mkpath("B"));
+        QVERIFY(writeFile(dir_.filePath("B/people.yml"), "firstName: y\n"));
+        const Result result =
+            run({"--tag", "firstName", "--out", "out", "people.yml", "B/people.yml"});
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.contains("Leave out --out, so that the pieces of each file stay "
+                                     "beside it."),
+                 qPrintable(result.err));
+        QVERIFY2(!result.err.contains("Save into the folder"), qPrintable(result.err));
+    }
+
     void helpAndVersion() {
         const Result help = run({"--help"});
         QCOMPARE(help.status, 0);

@@ -312,7 +312,7 @@ private Q_SLOTS:
         QCOMPARE(shown[0].kind, Shown::ErrorBox);
         QCOMPARE(shown[0].title, "Application Error");
         QVERIFY2(
-            shown[0].text.startsWith("Cannot read the attributes of " + root() + "/gone.txt: "),
+            shown[0].text.startsWith("Cannot read the attributes of \"" + root() + "/gone.txt\": "),
             qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains(
                      "\r\nin Brantle2021/08/31.Form1.ListView1_OLEDragDrop at line 100\r\r"),

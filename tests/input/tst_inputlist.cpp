@@ -286,6 +286,34 @@ private Q_SLOTS:
         QCOMPARE(list_->entryCount(), 0);
     }
 
+    // A run reads a long list again only when its count of changes moved: every way the entries
+    // change moves it, and looking at the list does not.
+    void everyChangeOfTheEntriesIsCounted() {
+        std::uint64_t last = list_->changes();
+        const auto changedSinceLast = [&] {
+            const bool changed = list_->changes() != last;
+            last = list_->changes();
+            return changed;
+        };
+        fill({"a", "b", "c"});
+        QVERIFY(changedSinceLast());
+        list_->AddInputFiles({"d", "e"});
+        QVERIFY(changedSinceLast());
+        click(rowCenter(0));
+        QCOMPARE(texts().size(), 5);
+        QVERIFY(!changedSinceLast());
+        press(rowCenter(0));
+        moveTo(rowCenter(1));
+        release(rowCenter(1));
+        QCOMPARE(texts(), QStringList({"b", "a", "c", "d", "e"}));
+        QVERIFY(changedSinceLast());
+        QTest::mouseDClick(viewport(), Qt::LeftButton, {}, rowCenter(4));
+        QCOMPARE(texts().size(), 4);
+        QVERIFY(changedSinceLast());
+        list_->clearEntries();
+        QVERIFY(changedSinceLast());
+    }
+
     void dragOver_data() {
         QTest::addColumn<bool>("withFiles");
         QTest::addColumn<bool>("accepted");

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Failure.h"
-#include "split/DiskPieceFiles.h"
+#include "split/write/DiskPieceFiles.h"
 
 #include <new>
 

@@ -38,6 +38,8 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
 
     int entryCount() const override { return int(entries.size()); }
     QString entryText(int k) const override { return ToProgramPath(entries.at(k - 1)); }
+    // Moves whenever the entries change, as the window's count does.
+    std::optional<std::uint64_t> entryChanges() const override { return qHash(entries); }
     QString outputFolderText() const override { return ToProgramPath(outputFolder); }
     QString tagText() const override { return tag; }
     bool splitAtEachTag() const override { return atEachTag; }
@@ -70,7 +72,7 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
         StepError error = shown;
         error.description = FromProgramText(error.description);
         errors.push_back(error);
-        calls.append(QStringLiteral("error [%1] %2").arg(error.line).arg(error.description));
+        calls.append(QStringLiteral("error [%1] %2").arg(error.step).arg(error.description));
     }
     void pieceFinished(const QString& shownPath, std::int64_t bytes) override {
         const QString path = FromProgramText(shownPath);

@@ -1,13 +1,14 @@
 // The fast line scan on its own, at its edges: the 64-unit block scan, the word-at-a-time tag
-// compare, the line reader's buffer boundaries and the fixed-size copy of short lines that reads
-// past a line's end.
+// compare, the line reader's buffer boundaries and the piece buffer's fixed-size copy of short
+// lines that reads past a line's end.
 
 #include "TestFiles.h"
-#include "split/ByteScan.h"
-#include "split/DiskPieceFiles.h"
-#include "split/LineReader.h"
-#include "split/TagMatcher.h"
-#include "split/TextFile.h"
+#include "split/read/LineReader.h"
+#include "split/read/StopScan.h"
+#include "split/read/TagMatcher.h"
+#include "split/read/TextFileReader.h"
+#include "split/write/DiskPieceFiles.h"
+#include "split/write/PieceBuffer.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -321,7 +322,7 @@ private Q_SLOTS:
         if (unicode) {
             LineReader<char16_t> reader(file, "t");
             PieceWriter pieces(disk);
-            TextFileWriter<char16_t> writer(pieces);
+            PieceBuffer<char16_t> writer(pieces);
             writer.start(piecePath, anyPiece);
             PaddedLine<char16_t> line;
             bool isTagLine;
@@ -331,7 +332,7 @@ private Q_SLOTS:
         } else {
             LineReader<char> reader(file, "t");
             PieceWriter pieces(disk);
-            TextFileWriter<char> writer(pieces);
+            PieceBuffer<char> writer(pieces);
             writer.start(piecePath, anyPiece);
             PaddedLine<char> line;
             bool isTagLine;

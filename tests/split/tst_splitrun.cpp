@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <limits>
+#include <stdexcept>
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -67,10 +68,10 @@ using Pieces = QList<QByteArray>;
 // The description of the run's only report when it was made at `line`; otherwise what was
 // reported instead.
 QString onlyReport(const FakeFrontEnd& front, int line) {
-    if (front.errors.size() != 1 || front.errors[0].line != line) {
+    if (front.errors.size() != 1 || front.errors[0].step != line) {
         QString reports = QStringLiteral("%1 reports:").arg(front.errors.size());
         for (const StepError& error : front.errors)
-            reports += QStringLiteral(" [%1] %2").arg(error.line).arg(error.description);
+            reports += QStringLiteral(" [%1] %2").arg(error.step).arg(error.description);
         return reports;
     }
     return front.errors[0].description;
@@ -351,7 +352,7 @@ private Q_SLOTS:
         } else {
             QVERIFY(front.messages.isEmpty());
             QCOMPARE(front.errors.size(), std::size_t(1));
-            QCOMPARE(front.errors[0].line, 116);
+            QCOMPARE(front.errors[0].step, 116);
             QVERIFY2(front.errors[0].description.startsWith(error),
                      qPrintable(front.errors[0].description));
         }
@@ -442,7 +443,7 @@ private Q_SLOTS:
         SplitRun run(front, front);
         QCOMPARE(run.run(), SplitOutcome::Finished);
         QCOMPARE(front.errors.size(), std::size_t(1));
-        QCOMPARE(front.errors[0].line, 132);
+        QCOMPARE(front.errors[0].step, 132);
         QVERIFY(front.errors[0].description.contains(in("gone.yml")));
         QVERIFY(front.errors[0].description.contains("No such file"));
         QVERIFY(!QFile::exists(in("gone_split1.yml")));
@@ -496,7 +497,7 @@ private Q_SLOTS:
         run.setPieceFiles(failing);
         QCOMPARE(run.run(), SplitOutcome::Finished);
         QCOMPARE(front.errors.size(), std::size_t(1));
-        QCOMPARE(front.errors[0].line, line);
+        QCOMPARE(front.errors[0].step, line);
         QVERIFY2(front.errors[0].description.contains(first),
                  qPrintable(front.errors[0].description));
         QVERIFY(!QFile::exists(root.path() + "/w_split2.yml"));
@@ -581,6 +582,26 @@ private Q_SLOTS:
         QVERIFY(!front.busy.empty());
         QCOMPARE(front.busy.back(), false);
         QVERIFY(!run.isSplitting());
+    }
+
+    // A failure that no step reports (here the front end's own, thrown out of a turn in the middle
+    // of a file) still leaves the run idle: a new run can start, and the busy pointer it set is
+    // gone.
+    void anEscapingFailureLeavesTheRunIdle() {
+        QVERIFY(writeFile(in("e1.yml"), "firstName: a\nfirstName: b\n"));
+        FakeFrontEnd front;
+        front.entries = {in("e1.yml")};
+        front.onYield = [&]() -> bool {
+            if (front.yields == 2)
+                throw std::runtime_error("the front end failed");
+            return true;
+        };
+        SplitRun run(front, front);
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, run.run());
+        QVERIFY(!run.isSplitting());
+        QCOMPARE(front.busy, (std::vector<bool>{true, false}));
+        front.onYield = nullptr;
+        QCOMPARE(run.run(), SplitOutcome::Finished);
     }
 
     // Entries removed while the run yields: an entry that is still there is split as it reads
@@ -776,7 +797,7 @@ private Q_SLOTS:
                  (Pieces{piece({"firstName: a1"}), piece({"firstName: a2"})}));
         QCOMPARE(front.errors.size(), std::size_t(1));
         const StepError& clash = front.errors[0];
-        QCOMPARE(clash.line, 148);
+        QCOMPARE(clash.step, 148);
         QVERIFY2(clash.description.contains(root.path() + "/A/config.yml") &&
                      clash.description.contains(root.path() + "/B/config.yml") &&
                      clash.description.contains("folder of the original file"),

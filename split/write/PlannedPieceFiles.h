@@ -16,8 +16,8 @@ public:
     void abandon() noexcept override {}
 
 private:
-    // Planned files get identities on a device no file system uses.
-    static constexpr std::uint64_t PlannedDevice = ~std::uint64_t(0);
+    // Planned files get identities on a volume no file system uses.
+    static constexpr std::uint64_t PlannedVolume = ~std::uint64_t(0);
 
     QHash<QString, std::uint64_t> planned_;
 };

@@ -1,12 +1,24 @@
-#include "PieceClaims.h"
+#include "OverwriteGuard.h"
 
-#include "SplitFrontEnd.h"
+#include "PieceWriter.h"
+#include "base/Expect.h"
 #include "base/Failure.h"
+#include "split/SplitFrontEnd.h"
 
-void PieceClaims::readInputs() {
+void OverwriteGuard::readInputs() {
     if (inputsRead_)
         return;
+    // A check in the writer's hands would read what is replaced here.
+    VELQUIST_EXPECT(writer_.drained());
     besideInput_ = inputs_.saveBesideInput();
+    if (!besideInput_ && clashAdvice_.isEmpty())
+        clashAdvice_ = inputs_.clashAdvice();
+    inputsRead_ = true;
+    // A long list takes long to read: it is read again only when it has changed.
+    const std::optional<std::uint64_t> changes = inputs_.entryChanges();
+    if (changes && changes == entryChangesRead_)
+        return;
+    entryChangesRead_ = changes;
     QStringList texts;
     const int count = inputs_.entryCount();
     texts.reserve(count);
@@ -18,18 +30,18 @@ void PieceClaims::readInputs() {
         listedTexts_ = std::move(texts);
         listKnown_ = false;
     }
-    inputsRead_ = true;
 }
 
-void PieceClaims::beginInput(const QString& path, const FileIdentity& identity) {
+void OverwriteGuard::beginInput(const QString& path, const FileIdentity& identity) {
+    VELQUIST_EXPECT(writer_.drained());
     splitInputs_.push_back({path, identity});
 }
 
-void PieceClaims::started(const FileIdentity& piece) {
+void OverwriteGuard::started(const FileIdentity& piece) {
     written_[piece] = splitInputs_.size() - 1;
 }
 
-void PieceClaims::mayOverwrite(const QString& piece, const FileIdentity& existing) {
+void OverwriteGuard::mayOverwrite(const QString& piece, const FileIdentity& existing) {
     const Input& current = splitInputs_.back();
     if (existing == current.identity)
         throw Failure(
@@ -39,10 +51,8 @@ void PieceClaims::mayOverwrite(const QString& piece, const FileIdentity& existin
         if (other.identity == current.identity)
             return;
         const QString advice =
-            besideInput_
-                ? QStringLiteral("Rename one of the two files to keep the pieces of both.")
-                : QStringLiteral("Save into the folder of the original file instead, so that "
-                                 "the pieces of each file stay beside it.");
+            besideInput_ ? QStringLiteral("Rename one of the two files to keep the pieces of both.")
+                         : clashAdvice_;
         throw Failure(QStringLiteral("Cannot write \"%1\": this run already wrote it as a piece "
                                      "of \"%2\", and \"%3\" gives its pieces the same names. %4")
                           .arg(piece, other.path, current.path, advice));
@@ -53,7 +63,7 @@ void PieceClaims::mayOverwrite(const QString& piece, const FileIdentity& existin
                           .arg(piece));
 }
 
-const std::unordered_set<FileIdentity>& PieceClaims::listedFiles() {
+const std::unordered_set<FileIdentity>& OverwriteGuard::listedFiles() {
     if (!listKnown_) {
         listed_.clear();
         for (const QString& text : listedTexts_)

@@ -1,6 +1,9 @@
 #include "PieceWriter.h"
 
+#include "base/Failure.h"
+
 #include <chrono>
+#include <new>
 #include <system_error>
 
 namespace {
@@ -91,38 +94,30 @@ void PieceWriter::wait() {
     waitUntil(lock, {Until::Kind::Drained});
 }
 
-bool PieceWriter::failed() {
+bool PieceWriter::drained() {
     std::unique_lock lock(mutex_);
-    return failure_.has_value();
+    return reached({Until::Kind::Drained});
 }
 
-void PieceWriter::throwFailure() {
+std::optional<StepError> PieceWriter::failure() {
     std::unique_lock lock(mutex_);
-    if (failure_) {
-        const PieceFailure failure = *failure_;
-        failure_.reset();
-        throw failure;
-    }
+    return failure_;
 }
 
-bool PieceWriter::stopped() {
-    std::unique_lock lock(mutex_);
-    waitUntil(lock, {Until::Kind::Drained});
-    return stopped_;
-}
-
-void PieceWriter::settleQuietly() {
+void PieceWriter::forgetFailure() {
     std::unique_lock lock(mutex_);
     waitUntil(lock, {Until::Kind::Drained});
     failure_.reset();
 }
 
-void PieceWriter::resume(bool onOwnThread) {
+void PieceWriter::resume(bool onOwnThread, const QString& input) {
     std::unique_lock lock(mutex_);
     waitUntil(lock, {Until::Kind::Drained});
     // What was passed over is done with too: what follows counts from here.
     carriedOut_.store(given_.load(std::memory_order_relaxed), std::memory_order_release);
     stopped_ = false;
+    failure_.reset();
+    input_ = input;
     onThread_ = onOwnThread && startThread();
 }
 
@@ -186,8 +181,10 @@ void PieceWriter::carryOutNext(std::unique_lock<std::mutex>& lock) {
     const bool passOver = wasStopped && command.kind != Command::Kind::Abandon &&
                           command.kind != Command::Kind::Retire;
     lock.unlock();
-    std::exception_ptr error;
+    std::optional<StepError> error;
     if (!passOver) {
+        const int step =
+            command.kind == Command::Kind::Start ? SplitStep::StartPiece : SplitStep::WritePiece;
         try {
             switch (command.kind) {
             case Command::Kind::Start:
@@ -205,10 +202,13 @@ void PieceWriter::carryOutNext(std::unique_lock<std::mutex>& lock) {
                 files_.abandon();
                 break;
             }
-        } catch (...) {
-            error = std::current_exception();
-            files_.abandon();
+        } catch (const Failure& failure) {
+            error = StepError{step, failure.description()};
+        } catch (const std::bad_alloc&) {
+            error = StepError{step, OutOfMemoryText(input_)};
         }
+        if (error)
+            files_.abandon();
     }
     lock.lock();
     carrying_ = false;
@@ -216,10 +216,7 @@ void PieceWriter::carryOutNext(std::unique_lock<std::mutex>& lock) {
         freeBlocks_.push_back(const_cast<char*>(command.data));
     if (error) {
         if (!failure_)
-            failure_ =
-                PieceFailure{command.kind == Command::Kind::Start ? PieceFailure::Step::Create
-                                                                  : PieceFailure::Step::Write,
-                             error};
+            failure_ = std::move(error);
         stopped_ = true;
     } else if (!wasStopped) {
         carriedOut_.fetch_add(1, std::memory_order_release);

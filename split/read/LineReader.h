@@ -1,8 +1,9 @@
 #pragma once
 
-#include "ByteScan.h"
+#include "StopScan.h"
 #include "TagMatcher.h"
-#include "TextFile.h"
+#include "TextFileReader.h"
+#include "split/PaddedLine.h"
 
 #include <algorithm>
 #include <bit>

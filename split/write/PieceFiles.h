@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FileIdentity.h"
+#include "base/SystemFiles.h"
 
 #include <QString>
 #include <cstddef>
@@ -34,7 +34,3 @@ public:
     // Ends the piece after a failure, quietly.
     virtual void abandon() noexcept = 0;
 };
-
-// Why a piece is not written at path, where a link (`link`) or something else that is not a
-// regular file stands: a piece is never written through a link, nor into a pipe or a device.
-QString NotRegularPieceText(const QString& path, bool link);

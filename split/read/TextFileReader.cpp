@@ -1,28 +1,14 @@
-#include "TextFile.h"
+#include "TextFileReader.h"
 
 #include "base/Failure.h"
 
-#include <QFile>
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#else
-#include <QFileInfo>
-#endif
 
 namespace {
 
 constexpr char16_t ReplacementCharacter = 0xFFFD;
-
-QString notRegularFailure(const QString& path) {
-    return QStringLiteral("Cannot read \"%1\": it is not a regular file.").arg(path);
-}
 
 struct Mark {
     InputEncoding encoding;
@@ -80,26 +66,19 @@ TextFormat FormatFor(InputEncoding encoding) {
                : TextFormat::Unicode;
 }
 
-#ifdef Q_OS_UNIX
-
 TextFileReader::TextFileReader(const QString& path) : path_(path) {
     if (path.isEmpty())
         throw Failure(QStringLiteral("Cannot open \"\": no file name was given"));
-    const QByteArray name = QFile::encodeName(path);
-    // A pipe would make open() wait for a writer and a device never ends: look before opening,
-    // open without waiting, and look again at what was opened in case the name changed between.
-    struct stat status;
-    if (::stat(name.constData(), &status) == 0 && !S_ISREG(status.st_mode))
-        throw Failure(notRegularFailure(path));
-    file_.descriptor = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (file_.descriptor < 0)
-        throw Failure(SystemFailureText("open", path, errno));
-    if (::fstat(file_.descriptor, &status) != 0)
-        throw Failure(SystemFailureText("open", path, errno));
-    if (!S_ISREG(status.st_mode))
-        throw Failure(notRegularFailure(path));
-    identity_ = {std::uint64_t(status.st_dev), std::uint64_t(status.st_ino)};
-    size_ = status.st_size;
+    std::error_code error;
+    file_ = SystemFile::openForReading(path, error);
+    if (error)
+        throw Failure(
+            SystemFailureText(error == FileRefusal::NotRegularFile ? "read" : "open", path, error));
+    identity_ = file_.identity(error);
+    if (!error)
+        size_ = file_.size(error);
+    if (error)
+        throw Failure(SystemFailureText("open", path, error));
 
     unsigned char first[4] = {0, 0, 0, 0};
     std::size_t got = 0;
@@ -114,65 +93,22 @@ TextFileReader::TextFileReader(const QString& path) : path_(path) {
     seek(mark.length);
 }
 
-TextFileReader::~TextFileReader() {
-    if (file_.descriptor >= 0)
-        ::close(file_.descriptor);
-}
-
-std::size_t TextFileReader::readRaw(char* dest, std::size_t capacity) {
-    ssize_t got;
-    do
-        got = ::read(file_.descriptor, dest, capacity);
-    while (got < 0 && errno == EINTR);
-    if (got < 0)
-        throw Failure(SystemFailureText("read", path_, errno));
-    return counted(got);
-}
-
-void TextFileReader::seek(std::int64_t position) {
-    if (::lseek(file_.descriptor, off_t(position), SEEK_SET) < 0)
-        throw Failure(SystemFailureText("read", path_, errno));
-    movedTo(position);
-}
-
-#else
-
-TextFileReader::TextFileReader(const QString& path) : path_(path) {
-    if (path.isEmpty())
-        throw Failure(QStringLiteral("Cannot open \"\": no file name was given"));
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        throw Failure(notRegularFailure(path));
-    file_.file.setFileName(path);
-    if (!file_.file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw Failure(QStringLiteral("Cannot open \"%1\": %2").arg(path, file_.file.errorString()));
-    identity_ = IdentityOf(path).value_or(FileIdentity{});
-    size_ = file_.file.size();
-    unsigned char first[4] = {0, 0, 0, 0};
-    const std::size_t got = readRaw(reinterpret_cast<char*>(first), sizeof first);
-    const Mark mark = markOf(first, got);
-    encoding_ = mark.encoding;
-    seek(mark.length);
-}
-
 TextFileReader::~TextFileReader() = default;
 
 std::size_t TextFileReader::readRaw(char* dest, std::size_t capacity) {
-    const qint64 got = file_.file.read(dest, qint64(capacity));
-    if (got < 0)
-        throw Failure(
-            QStringLiteral("Cannot read \"%1\": %2").arg(path_, file_.file.errorString()));
-    return counted(got);
+    std::error_code error;
+    const std::size_t got = file_.read(dest, capacity, error);
+    if (error)
+        throw Failure(SystemFailureText("read", path_, error));
+    return counted(std::int64_t(got));
 }
 
 void TextFileReader::seek(std::int64_t position) {
-    if (!file_.file.seek(position))
-        throw Failure(
-            QStringLiteral("Cannot read \"%1\": %2").arg(path_, file_.file.errorString()));
+    std::error_code error;
+    if (!file_.seek(position, error))
+        throw Failure(SystemFailureText("read", path_, error));
     movedTo(position);
 }
-
-#endif
 
 std::size_t TextFileReader::counted(std::int64_t got) {
     // A file read to its end before the size it had when opened was cut short under the run.
@@ -257,71 +193,3 @@ std::int64_t TextFileReader::bytesOf(const char16_t* text, std::size_t units) co
         pairs += text[i] >= 0xD800 && text[i] <= 0xDBFF;
     return std::int64_t(units - pairs) * 4;
 }
-
-template <typename Unit>
-TextFileWriter<Unit>::TextFileWriter(PieceWriter& writer)
-    : writer_(writer), buffer_(reinterpret_cast<Unit*>(writer.block())) {}
-
-template <typename Unit> TextFileWriter<Unit>::~TextFileWriter() {
-    if (open_ && !writer_.stopped()) {
-        flush();
-        writer_.abandon();
-        // Another failure is being handled; that one gets reported.
-        writer_.settleQuietly();
-    }
-    writer_.retire(reinterpret_cast<char*>(buffer_));
-}
-
-template <typename Unit> void TextFileWriter<Unit>::start(const QString& path, PieceCheck& check) {
-    if (open_)
-        finish();
-    written_ = 0;
-    writer_.start(path, check);
-    open_ = true;
-    if constexpr (std::is_same_v<Unit, char16_t>)
-        append(u"\uFEFF");
-}
-
-template <typename Unit> void TextFileWriter<Unit>::finish() {
-    if (!open_)
-        return;
-    flush();
-    open_ = false;
-    writer_.finish();
-}
-
-template <typename Unit> void TextFileWriter<Unit>::appendLarge(std::basic_string_view<Unit> text) {
-    while (!text.empty()) {
-        if (used_ == Capacity)
-            nextBlock();
-        const std::size_t part = std::min(text.size(), Capacity - used_);
-        std::copy_n(text.data(), part, buffer_ + used_);
-        used_ += part;
-        text.remove_prefix(part);
-    }
-}
-
-template <typename Unit> void TextFileWriter<Unit>::flush() {
-    if (used_ == handed_)
-        return;
-    if constexpr (std::is_same_v<Unit, char16_t> && std::endian::native == std::endian::big) {
-        // Pieces are little-endian whatever the machine.
-        for (std::size_t i = handed_; i < used_; ++i)
-            buffer_[i] = char16_t((buffer_[i] << 8) | (buffer_[i] >> 8));
-    }
-    const std::size_t size = (used_ - handed_) * sizeof(Unit);
-    written_ += std::int64_t(size);
-    writer_.write(reinterpret_cast<const char*>(buffer_ + handed_), size);
-    handed_ = used_;
-}
-
-template <typename Unit> void TextFileWriter<Unit>::nextBlock() {
-    flush();
-    writer_.retire(reinterpret_cast<char*>(buffer_));
-    buffer_ = reinterpret_cast<Unit*>(writer_.block());
-    used_ = 0;
-    handed_ = 0;
-}
-
-template class TextFileWriter<char>;
-template class TextFileWriter<char16_t>;

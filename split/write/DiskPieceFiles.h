@@ -1,7 +1,7 @@
 #pragma once
 
 #include "PieceFiles.h"
-#include "SystemFile.h"
+#include "base/SystemFiles.h"
 
 // Pieces as files on disk. A piece never follows a link and never opens anything but a regular
 // file, so a link or a pipe planted under a piece's name is refused instead of written through,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ByteScan.h"
+#include "StopScan.h"
 
 #include <QChar>
 #include <QString>

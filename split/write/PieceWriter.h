@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PieceFiles.h"
+#include "split/SplitSteps.h"
 
 #include <QString>
 #include <array>
@@ -8,22 +9,11 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
-
-// A piece command that failed: at which step, and what it threw (a Failure, or std::bad_alloc).
-struct PieceFailure {
-    enum class Step {
-        Create, // starting the piece
-        Write,  // writing or closing it
-    };
-    Step step;
-    std::exception_ptr error;
-};
 
 // Carries out the commands that make the pieces of a run, in the order given: start a piece,
 // write bytes of it, finish it. Commands are handed over and carried out later: by a thread of
@@ -33,9 +23,12 @@ struct PieceFailure {
 // small input gains from the overlap.
 //
 // A command is carried out whole where it is carried out, the check of a piece started included,
-// so that check must not ask the front end (see PieceClaims). A failed command stops the writer:
-// every command after it is passed over, as if the run had stopped giving commands there, until
-// the run has heard of the failure and resumes.
+// so that check must not ask the front end (see OverwriteGuard). A failed command stops the
+// writer: every command after it is passed over, as if the run had stopped giving commands there,
+// until the run has heard of the failure and resumes.
+//
+// Threads: every member function is called on the run's thread; the writer's own thread only
+// carries out commands (runThread). What the two share is guarded by mutex_, as marked below.
 class PieceWriter {
 public:
     // The bytes of the pieces are put together in blocks of this many bytes, which the writer
@@ -71,19 +64,20 @@ public:
 
     // Waits until every command given has been carried out or passed over.
     void wait();
-    // Whether a failure stopped the writer and has not been thrown yet.
-    bool failed();
-    // Throws the failure that stopped the writer as PieceFailure, once.
-    void throwFailure();
-    // Waits, and answers whether a failure stopped the writer since it last resumed: the piece
-    // in hand then gets nothing more.
-    bool stopped();
+    // Whether every command given has been carried out or passed over: the writer has nothing in
+    // hand.
+    bool drained();
+    // The failure that has stopped the writer since it last resumed, if one has, of the commands
+    // carried out so far (after wait(), of all given): the piece in hand then gets nothing more.
+    // A failure of a piece's start is reported at the step that starts pieces, any other at the
+    // step that writes them.
+    std::optional<StepError> failure();
     // Waits, and forgets a failure: of commands given after the run failed on its own.
-    void settleQuietly();
-    // Waits, and carries out commands again after a failure: for the next input, whose commands
-    // the writer's own thread carries out when `onOwnThread` (and a thread can be had), the run
-    // otherwise.
-    void resume(bool onOwnThread);
+    void forgetFailure();
+    // Waits, and carries out commands again after a failure: for the next input, `input`, whose
+    // commands the writer's own thread carries out when `onOwnThread` (and a thread can be had),
+    // the run otherwise.
+    void resume(bool onOwnThread, const QString& input);
     // Whether the commands of this input are carried out on the writer's own thread.
     bool onOwnThread() const { return onThread_; }
 
@@ -123,10 +117,15 @@ private:
     std::unique_ptr<char[]> storage_;
     // Set by the run while nothing is given; the thread reads it with the lock held.
     bool onThread_ = false;
+    // The input whose pieces are written: a failure names it when memory runs out. Set by the run
+    // while nothing is given.
+    QString input_;
     // Given on the run's thread only; the writer's thread looks at it while it waits for more.
     std::atomic<std::uint64_t> given_ = 0;
+    std::atomic<std::uint64_t> carriedOut_ = 0;
 
     std::mutex mutex_;
+    // Guarded by mutex_: the queue and everything that says where the two threads are.
     std::condition_variable runWakes_;    // the run waits for the thread
     std::condition_variable threadWakes_; // the thread waits for commands
     std::array<Command, QueueLength> queue_;
@@ -134,13 +133,14 @@ private:
     std::size_t count_ = 0;
     std::size_t bytesQueued_ = 0;
     std::vector<char*> freeBlocks_;
-    bool carrying_ = false; // a command is being carried out
-    std::atomic<std::uint64_t> carriedOut_ = 0;
+    bool carrying_ = false;   // a command is being carried out
     bool stopped_ = false;    // a failure stopped the writer: commands are passed over
     bool runWaiting_ = false; // the run sleeps on runWakes_, until runUntil_
     Until runUntil_{Until::Kind::Drained};
     bool threadWaiting_ = false; // the thread sleeps on threadWakes_
     bool stopping_ = false;
-    std::optional<PieceFailure> failure_;
+    std::optional<StepError> failure_;
+    // End of what mutex_ guards.
+
     std::thread thread_;
 };

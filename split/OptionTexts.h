@@ -5,7 +5,7 @@
 // The texts of the split options panel: the two help boxes and the x box's warning. The help texts
 // keep their exact line breaks (CR LF pairs and lone CRs) and the empty lines at the end of the
 // x help, which show as blank lines at the bottom of the box.
-namespace SplitOptions {
+namespace OptionTexts {
 
 inline const QString TagHelp =
     QStringLiteral("If you have a YAML file that looks like this:\r\n\r\n"
@@ -26,4 +26,4 @@ inline const QString XHelp = QStringLiteral("If x = 2, the first will be:\r\n\r\
 
 inline const QString NotNumeric = QStringLiteral("Must be a numeric entry.");
 
-} // namespace SplitOptions
+} // namespace OptionTexts
