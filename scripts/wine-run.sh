@@ -74,17 +74,19 @@ if [ ! -f "$WINEPREFIX/.velquist-ready" ]; then
   ) 9>"$WINEPREFIX.lock"
 fi
 
-# One Wine server for a run of tests: started by each program anew, it would make each start seconds
-# slower. It ends half a minute after the last program.
-setsid wineserver -p30 >/dev/null 2>&1 </dev/null &
-
 case "$(basename "$program")" in
 tst_*.exe)
   results=$(mktemp "${TMPDIR:-/tmp}/velquist-test.XXXXXX")
   trap 'rm -f "$results"' EXIT
+  # Wine's own messages go to a file too: the Wine server that a program starts lingers a few
+  # seconds after it, and would hold ctest's output open that long.
+  log=$(mktemp "${TMPDIR:-/tmp}/velquist-wine.XXXXXX")
+  trap 'rm -f "$results" "$log"' EXIT
   status=0
-  wine "$program" "$@" -o "$(windows_path "$results"),txt" || status=$?
+  wine "$program" "$@" -o "$(windows_path "$results"),txt" >"$log" 2>&1 </dev/null || status=$?
   cat "$results"
+  [ $status -eq 0 ] || grep -v -e '^it looks like wine32' -e 'multiarch' -e 'wine32:i386' \
+    -e 'fixme:' "$log" | head -20 || true
   exit $status
   ;;
 *) exec wine "$program" "$@" ;;
