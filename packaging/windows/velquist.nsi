@@ -8,7 +8,8 @@
 ; DIR holds the installed tree (cmake --install) and LIST.nsh the macros InstallFiles and
 ; RemoveFiles that name each of its files and folders.
 
-Unicode true
+; A 64-bit installer for the 64-bit programs: it runs where they run, without 32-bit support.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
