@@ -65,7 +65,7 @@ sleep 1
 xdotool key Escape # "No" to opening the samples folder
 sleep 1
 click 246 278 # the tag box
-xdotool type --delay 50 firstName
+xdotool type --delay 120 firstName
 sleep 1
 shoot 2-samples-loaded
 
