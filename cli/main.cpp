@@ -54,11 +54,49 @@ private:
     bool listingFailed_ = false;
 };
 
+#ifdef Q_OS_WIN
+
+// Windows names are UTF-16, the arguments too.
+constexpr char NameEncoding[] = "UTF-16";
+
+// A path typed with "/", which Windows takes for the separator too, with the program's own.
+QString AsPath(const QString& text) {
+    QString path = text;
+    return path.replace(u'/', PathSeparator);
+}
+
+// "C:\\..." or the network form "\\\\server\\share\\...".
+bool IsFullPath(const QString& file) {
+    return (file.size() >= 3 && file[1] == u':' && file[2] == PathSeparator) ||
+           file.startsWith(QString(2, PathSeparator));
+}
+
+// "C:" of "C:\\work", "\\\\server\\share" of "\\\\server\\share\\work".
+QString DriveOf(const QString& folder) {
+    if (folder.size() >= 2 && folder[1] == u':')
+        return folder.left(2);
+    return folder.section(PathSeparator, 0, 3);
+}
+
+#else
+
+constexpr char NameEncoding[] = "UTF-8";
+
+QString AsPath(const QString& text) {
+    return text;
+}
+
+bool IsFullPath(const QString& file) {
+    return file.startsWith(PathSeparator);
+}
+
+#endif
+
 // The full path of a FILE as given: a relative one behind the working folder, with ".." left for
 // the file system to follow (through links, as it does), never tidied away as text. Answers a
 // refusal instead when that cannot be done.
 QString FullPath(const QString& file, QString& refusal) {
-    if (file.isEmpty() || file.startsWith(PathSeparator))
+    if (file.isEmpty() || IsFullPath(file))
         return file;
     std::error_code error;
     QString path = WorkingFolder(error);
@@ -68,6 +106,11 @@ QString FullPath(const QString& file, QString& refusal) {
                       .arg(file, QString::fromLocal8Bit(error.message()));
         return file;
     }
+#ifdef Q_OS_WIN
+    // "\\data\\a.yml" is on the working folder's drive.
+    if (file.startsWith(PathSeparator))
+        return DriveOf(path) + file;
+#endif
     if (!path.endsWith(PathSeparator))
         path += PathSeparator;
     return path + file;
@@ -192,29 +235,45 @@ int main(int argc, char* argv[]) {
                                  QStringLiteral("Files to split, in order."),
                                  QStringLiteral("FILE..."));
 
+#ifdef Q_OS_WIN
+    // The arguments as the system holds them, in UTF-16; the 8-bit ones in argv lose what the
+    // code page has no character for.
+    const QStringList arguments = QCoreApplication::arguments();
+#else
     // Qt's own list of arguments turns bytes that are not UTF-8 into U+FFFD, which could name a
     // different file; the bytes are read here instead.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments.append(TextKeepingBytes(QByteArray(argv[i])));
+#endif
     if (!parser.parse(arguments)) {
         console.printError(parser.errorText() + QStringLiteral(" (see --help)"));
         return Refused;
     }
-    if (parser.isSet(QStringLiteral("help")))
-        parser.showHelp(AllSplit);
-    if (parser.isSet(QStringLiteral("version")))
-        parser.showVersion();
+    // Printed here rather than by the parser, which shows them in a message box on Windows when
+    // no console window is at hand, as under a script's pipe.
+    if (parser.isSet(QStringLiteral("help"))) {
+        std::fputs(parser.helpText().toUtf8().constData(), stdout);
+        return AllSplit;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        std::fputs((QCoreApplication::applicationName() + u' ' +
+                    QCoreApplication::applicationVersion() + u'\n')
+                       .toUtf8()
+                       .constData(),
+                   stdout);
+        return AllSplit;
+    }
 
     CommandLine commandLine(console);
     for (const QString& file : parser.positionalArguments()) {
         QString refusal;
         // Entries are full paths, so pieces written beside a file land in that file's folder.
-        const QString path = FullPath(file, refusal);
+        const QString path = FullPath(AsPath(file), refusal);
         if (refusal.isEmpty() && HoldsKeptBytes(path))
-            refusal = QStringLiteral("Cannot split \"%1\": its name is not valid UTF-8, and a file "
-                                     "is only ever opened by its exact name.")
-                          .arg(path);
+            refusal = QStringLiteral("Cannot split \"%1\": its name is not valid %2, and a file is "
+                                     "only ever opened by its exact name.")
+                          .arg(path, QLatin1String(NameEncoding));
         commandLine.files.append(path);
         commandLine.refusals.append(refusal);
     }
@@ -222,13 +281,13 @@ int main(int argc, char* argv[]) {
     commandLine.everyGiven = parser.isSet(everyOption);
     commandLine.every = parser.value(everyOption);
     commandLine.outputFolderGiven = parser.isSet(outOption);
-    commandLine.outputFolder = parser.value(outOption);
+    commandLine.outputFolder = AsPath(parser.value(outOption));
     commandLine.listPieces = parser.isSet(dryRunOption) || parser.isSet(verboseOption);
     for (const auto& [what, text] : {std::pair{"the folder", commandLine.outputFolder},
                                      std::pair{"the tag", commandLine.tag}}) {
         if (HoldsKeptBytes(text)) {
-            console.printError(QStringLiteral("Cannot use %1 \"%2\": it is not valid UTF-8.")
-                                   .arg(QLatin1String(what), text));
+            console.printError(QStringLiteral("Cannot use %1 \"%2\": it is not valid %3.")
+                                   .arg(QLatin1String(what), text, QLatin1String(NameEncoding)));
             return Refused;
         }
     }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Velquist builds, runs, tests, checks and packages with, each only when
 # it is missing. Installing needs root: run it as root, or as a user who may use sudo.
-# Usage: scripts/setup-debian.sh [build|test|check|package|bench]
+# Usage: scripts/setup-debian.sh [build|test|check|package|bench|windows|windows-qt]
 set -euo pipefail
 
 purpose=${1:-build}
@@ -16,8 +16,18 @@ check) packages+=(clang-format) ;;
 # gives the distribution's hardening flags; lintian checks the package.
 package) packages+=(dpkg-dev file lintian) ;;
 bench) packages+=(hyperfine mawk coreutils time) ;;
+# The Windows build: the MinGW-w64 cross compiler with the Linux Qt's host tools (moc, rcc, uic),
+# Wine to run what it builds, NSIS for the installer, and an X server, a pointer driver and a
+# screen grabber for the pictures of the window.
+windows)
+  packages+=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools wine wine64 fonts-wine nsis xz-utils
+    xvfb xdotool scrot imagemagick clang-format)
+  ;;
+# Building Qt for Windows from Debian's source package, where no finished build is at hand.
+windows-qt) packages+=(g++-mingw-w64-x86-64-posix qt6-base-dev-tools dpkg-dev xz-utils) ;;
 *)
-  echo "setup-debian.sh: unknown purpose \"$purpose\" (build, test, check, package or bench)" >&2
+  echo "setup-debian.sh: unknown purpose \"$purpose\"" \
+    "(build, test, check, package, bench, windows or windows-qt)" >&2
   exit 2
   ;;
 esac

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Draws Velquist's own images: the hand pointer resources/HAND-M.CUR (at 32, 48 and 64 pixels, for
-screens at 100 %, 150 % and 200 %) and the program's icon at the usual sizes of the desktop's icon
-theme, resources/icon/hicolor/<size>x<size>/apps/velquist.png.
+screens at 100 %, 150 % and 200 %), the program's icon at the usual sizes of the desktop's icon
+theme, resources/icon/hicolor/<size>x<size>/apps/velquist.png, and the same sizes in one Windows
+icon file, resources/icon/velquist.ico, for the Windows build.
 Standard library only; run it again after changing a drawing."""
 
 import pathlib
@@ -176,12 +177,46 @@ def icon_pixel(size):
     return pixel
 
 
+def icon_file():
+    """A Windows icon holding every size: the largest as PNG, as Windows keeps it, the others as
+    32-bit bitmaps with their transparency mask, which every reader of icons knows."""
+    images = []
+    for size in ICON_SIZES:
+        pixel = icon_pixel(size)
+        if size >= 256:
+            images.append((size, png(size, size, pixel)))
+            continue
+        xor = bytearray()
+        mask = bytearray()
+        mask_row_bytes = (size + 31) // 32 * 4
+        for y in reversed(range(size)):  # bitmaps are stored bottom-up
+            bits = 0
+            for x in range(size):
+                r, g, b, a = pixel(x, y)
+                xor += bytes((b, g, r, a))
+                bits = (bits << 1) | (1 if a == 0 else 0)
+            bits <<= mask_row_bytes * 8 - size
+            mask += bits.to_bytes(mask_row_bytes, "big")
+        header = struct.pack("<IiiHHIIiiII", 40, size, 2 * size, 1, 32, 0, len(xor) + len(mask),
+                             0, 0, 0, 0)
+        images.append((size, header + xor + mask))
+    directory = struct.pack("<HHH", 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    entries = b""
+    for size, image in images:
+        edge = size if size < 256 else 0  # 0 stands for 256
+        entries += struct.pack("<BBBBHHII", edge, edge, 0, 0, 1, 32, len(image), offset)
+        offset += len(image)
+    return directory + entries + b"".join(image for _, image in images)
+
+
 def main():
     (ROOT / "resources" / "HAND-M.CUR").write_bytes(cursor_file())
     for size in ICON_SIZES:
         icon = ROOT / "resources" / "icon" / "hicolor" / f"{size}x{size}" / "apps" / "velquist.png"
         icon.parent.mkdir(parents=True, exist_ok=True)
         icon.write_bytes(png(size, size, icon_pixel(size)))
+    (ROOT / "resources" / "icon" / "velquist.ico").write_bytes(icon_file())
 
 
 if __name__ == "__main__":

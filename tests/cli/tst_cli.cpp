@@ -121,6 +121,7 @@ private Q_SLOTS:
 
     // A piece name that another user planted as a link or a pipe is not written, and the run
     // never waits on it.
+#ifdef Q_OS_UNIX
     void plantedPieceIsRefused_data() {
         QTest::addColumn<QString>("planted");
         QTest::addColumn<QString>("reason");
@@ -174,6 +175,7 @@ private Q_SLOTS:
                  qPrintable(result.err));
         QCOMPARE(read("people_split1.yml"), QByteArray("---\r\nfirstName: a\r\n"));
     }
+#endif
 
     // A name that is not valid UTF-8 is refused with its bytes shown; the file whose name only
     // looks the same once the bad byte is replaced is never split in its place.
