@@ -29,6 +29,10 @@ declare -A not_run=(
   [tst_loadsamples]="its paths and desktop folder are written for Linux"
   [tst_form1]="its paths and output folders are written for Linux"
   [tst_desktop]="its desktop folder cases (no Desktop, a file named Desktop) are Linux's"
+  [tst_inputlist]="its long-path case measures the list's text with Linux's fonts"
+  [tst_windowstart]="its printed lines end with Linux's line break"
+  [tst_keyboard]="its output folders are written for Linux"
+  [tst_standalone]="it runs test programs from a POSIX shell"
   [tst_skin]="on the offscreen platform under Wine the caption of PushButton8 measures wider than its button (the window on Wine's own platform shows it whole)"
 )
 excluded=

@@ -87,6 +87,9 @@ private Q_SLOTS:
     // The files of the command line are added as a drop adds them: a file as given, a folder with
     // every file of its tree, and a file that is missing or whose name is not UTF-8 reported.
     void commandLineFilesAreAddedAsADropAddsThem() {
+#ifndef Q_OS_UNIX
+        QSKIP("names that are not UTF-8 are Linux's");
+#else
         QVERIFY(writeFile(workPath(QStringLiteral("people.yml")), "firstName: Ada\n"));
         QVERIFY(writeFile(workPath(QStringLiteral("notes.txt")), "text\n"));
         QVERIFY(QDir().mkpath(workPath(QStringLiteral("tree/sub"))));
@@ -113,6 +116,7 @@ private Q_SLOTS:
                  qPrintable(shown[0].text));
         QVERIFY2(shown[1].text.contains(workPath(QStringLiteral("c\\xFF.yml"))),
                  qPrintable(shown[1].text));
+#endif
     }
 
     // --help and --version print and end without a window, even where there is no display.
