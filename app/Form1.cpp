@@ -1,15 +1,20 @@
 #include "Form1.h"
 
+#include "FocusMark.h"
 #include "LightPalette.h"
 #include "input/InputList.h"
 #include "platform/ApplicationEnding.h"
 #include "platform/OptionButtonAccessibility.h"
+#include "platform/OptionTabStop.h"
 
+#include <QAccessibleWidget>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -18,6 +23,14 @@
 #include <QScreen>
 
 namespace {
+
+// The window is a plain widget to the toolkit, which screen readers would be told is a pane; it is
+// the program's main window.
+QAccessibleInterface* mainWindowInterface(const QString& className, QObject* object) {
+    if (className == QLatin1String("Form1") && object != nullptr && object->isWidgetType())
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
 
 // The design measures everything in twips; 15 twips are one pixel at 96 dots per inch.
 constexpr int pixels(int twips) {
@@ -71,12 +84,14 @@ Form1::Form1(QWidget* parent) : QWidget(parent), run_(*this, *this) {
     // Before any option button exists: a running screen reader asks for a button's interface as
     // soon as the button is made or changed, and the first answer is kept.
     InstallOptionButtonAccessibility();
+    QAccessible::installFactory(mainWindowInterface);
     setObjectName(QStringLiteral("Form1"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
     setFixedSize(pixels(8040), pixels(8655));
     setFont(designFont(9));
+    useWindowFamilyInOtherWindows();
 
     // The design is white on every desktop, dark schemes included.
     QPalette white = LightPalette();
@@ -89,6 +104,7 @@ Form1::Form1(QWidget* parent) : QWidget(parent), run_(*this, *this) {
     arrangeTabOrder();
     describeForScreenReaders();
     connectHandlers();
+    new FocusMark(this);
 
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
@@ -97,6 +113,17 @@ Form1::Form1(QWidget* parent) : QWidget(parent), run_(*this, *this) {
 }
 
 Form1::~Form1() = default;
+
+// Message boxes, tooltips and menus are windows of their own and take the application's font, whose
+// family the desktop names. Where that family is not installed (a system with only the program's
+// own fonts), the toolkit falls back to any face, a monospace one among them. They take the
+// window's family instead, at the desktop's size.
+void Form1::useWindowFamilyInOtherWindows() {
+    QFont others = QApplication::font();
+    others.setFamilies(font().families());
+    others.setStyleHint(QFont::SansSerif);
+    QApplication::setFont(others);
+}
 
 void Form1::createControls() {
     ListView1 = new InputList(this);
@@ -157,6 +184,8 @@ void Form1::createControls() {
     outputGroup_->addButton(Option4);
     Option1->setChecked(true);
     Option3->setChecked(true);
+    KeepTabStopOnCheckedOption(frequencyGroup_);
+    KeepTabStopOnCheckedOption(outputGroup_);
 }
 
 void Form1::arrangeTabOrder() {
@@ -171,11 +200,14 @@ void Form1::arrangeTabOrder() {
 
 void Form1::describeForScreenReaders() {
     Text2->setAccessibleName(QStringLiteral("Split tag"));
-    Text3->setAccessibleName(QStringLiteral("x"));
+    Text3->setAccessibleName(QStringLiteral("x, how many tags a piece holds"));
     Text1->setAccessibleName(QStringLiteral("Output folder"));
     ListView1->setAccessibleName(QStringLiteral("YAML files"));
     ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
+    // The two "?" captions say nothing read aloud on their own.
+    PushButton3->setAccessibleName(QStringLiteral("Help on the split tag"));
     PushButton3->setAccessibleDescription(QStringLiteral("Shows help on the split tag"));
+    PushButton4->setAccessibleName(QStringLiteral("Help on x"));
     PushButton4->setAccessibleDescription(
         QStringLiteral("Shows help on x, how many tags a piece holds"));
     PushButton2->setAccessibleName(QStringLiteral("Choose output folder"));
@@ -234,6 +266,17 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QObject*>(Text3)->event(event);
         Text3_LostFocus();
         return true;
+    }
+    if (event->type() == QEvent::KeyPress && qobject_cast<QPushButton*>(watched)) {
+        // Enter presses the focused button, as Space does; the toolkit leaves Enter to the default
+        // button of a dialog, and this window has none.
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            if (!key->isAutoRepeat())
+                static_cast<QPushButton*>(watched)->click();
+            return true;
+        }
     }
     if (event->type() == QEvent::MouseMove) {
         auto* area = static_cast<QWidget*>(watched);

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "CursorFile.h"
 #include "Form1ProgressBar.h"
 #include "platform/ApplicationEnding.h"
 #include "split/SplitFrontEnd.h"
 #include "split/SplitRun.h"
 
 #include <QCursor>
+#include <QUrl>
 #include <QWidget>
 #include <optional>
 
@@ -55,13 +57,19 @@ public:
     QPushButton* PushButton10;      // "Start Splitting"
     Form1ProgressBar* ProgressBar1; // "Progress Bar": progress and the file in work
 
+    // The files named on the command line: added as a drop onto the list adds them (a folder
+    // gives every file of its tree), each one that cannot be added reported.
+    void addStartUpFiles(const QList<QUrl>& files);
+
     bool isSplitting() const { return run_.isSplitting(); }
-    // The hand pointer shown over push buttons; empty when HAND-M.CUR was missing or unreadable.
-    const std::optional<QCursor>& handPointer() const { return handPointer_; }
+    // The hand pointer shown over push buttons, drawn for the scale of the window's screen; empty
+    // when HAND-M.CUR was missing or unreadable.
+    std::optional<QCursor> handPointer() const;
 
     // SplitInputs: the controls as they are now.
     int entryCount() const override;
     QString entryText(int k) const override;
+    std::optional<std::uint64_t> entryChanges() const override;
     QString outputFolderText() const override;
     QString tagText() const override;
     bool splitAtEachTag() const override;
@@ -89,6 +97,7 @@ private:
     void arrangeTabOrder();
     void connectHandlers();
     void describeForScreenReaders();
+    void useWindowFamilyInOtherWindows();
 
     void Form_Load();
     void loadHandPointer(const QString& path);
@@ -123,7 +132,7 @@ private:
 
     QButtonGroup* frequencyGroup_;
     QButtonGroup* outputGroup_;
-    std::optional<QCursor> handPointer_;
+    std::optional<CursorFile> handPointer_;
     SplitRun run_;
     // The run yields at every file and every piece, thousands of times a second on small pieces.
     PacedYields runYields_;

@@ -21,6 +21,10 @@ void Form1::PushButton8_Click() {
     AddFolderTree(this, *ListView1);
 }
 
+void Form1::addStartUpFiles(const QList<QUrl>& files) {
+    AddDroppedFiles(this, *ListView1, files);
+}
+
 // "Clear List" does nothing while a run or a folder add shows the busy pointer.
 void Form1::PushButton9_Click() {
     ErrorTrap trap(this, Form1Location("PushButton9_Click"));

@@ -1,5 +1,6 @@
 #include "Form1.h"
 #include "SampleFiles.h"
+#include "SettingsSaveFailure.h"
 #include "Skin.h"
 #include "input/InputList.h"
 #include "platform/DesktopFolder.h"
@@ -20,12 +21,8 @@ namespace {
 
 const QString ProductName = QStringLiteral("Velquist");
 
-bool snapshotMissing() {
-    return Settings::read(Settings::Key::SampleRecord, QString()).isEmpty();
-}
-
 double storedOption() {
-    return Settings::leadingNumber(Settings::read(Settings::Key::SplitFrequency, 1));
+    return Settings::leadingNumber(Settings::read(Settings::Key::SplitFrequency));
 }
 
 } // namespace
@@ -46,6 +43,8 @@ QString Form1::applicationTitleFor(const QString& productName) {
 // changes a control writes its value straight back (a first start stores the x and output folder
 // defaults). Each step fails on its own and start-up goes on.
 void Form1::Form_Load() {
+    // Start-up already writes settings; a store that cannot take them is told over this window.
+    ShowSettingsSaveFailuresOver(this);
     ErrorTrap trap(this, Form1Location("Form_Load"));
 
     trap.step(100, [&] { ApplySkin(this); });
@@ -64,16 +63,16 @@ void Form1::Form_Load() {
     if (trap.condition(104, [&] { return PathExists(handPointerFile); }))
         trap.step(106, [&] { loadHandPointer(handPointerFile); });
 
-    if (trap.condition(110, snapshotMissing))
+    if (trap.condition(110, SampleRecordNeedsMaking))
         trap.step(110, [] { RecordSampleSet(); });
-    if (trap.condition(130, snapshotMissing))
+    if (trap.condition(130, SampleRecordNeedsMaking))
         trap.step(130, [] { RecordSampleSet(); });
 
     trap.step(132, [&] { ListView1->addColumn(); });
     trap.step(134, [&] { ListView1->setColumnWidthTwips(7000); });
 
     trap.step(136, [&] {
-        Text1->setText(Settings::read(Settings::Key::OutputFolder, DesktopFolderPath()));
+        Text1->setText(Settings::read(Settings::Key::OutputFolder, DesktopFolderPath));
     });
 
     if (trap.condition(138, [] { return storedOption() == 1; })) {
@@ -88,16 +87,15 @@ void Form1::Form_Load() {
         trap.step(152, [&] { Text3->setEnabled(true); });
     }
 
-    trap.step(154,
-              [&] { Text3->setText(Settings::read(Settings::Key::XText, QStringLiteral("2"))); });
+    trap.step(154, [&] { Text3->setText(Settings::read(Settings::Key::XText)); });
 
     trap.step(156, [&] {
-        setOptionState(Option3, Settings::strictBoolean(
-                                    Settings::read(Settings::Key::SaveToOutputFolder, true)));
+        setOptionState(Option3,
+                       Settings::strictBoolean(Settings::read(Settings::Key::SaveToOutputFolder)));
     });
     trap.step(158, [&] {
-        setOptionState(Option4, Settings::strictBoolean(
-                                    Settings::read(Settings::Key::SaveBesideInput, false)));
+        setOptionState(Option4,
+                       Settings::strictBoolean(Settings::read(Settings::Key::SaveBesideInput)));
     });
 
     if (trap.condition(160, [&] { return Option3->isChecked(); }))

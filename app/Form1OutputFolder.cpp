@@ -17,7 +17,7 @@ void Form1::PushButton2_Click() {
     QString chosen;
     trap.step(100, [&] {
         chosen = BrowseForFolder(this, QStringLiteral("Please select folder:"),
-                                 Settings::read(Settings::Key::LastOutputFolderChosen, QString()));
+                                 Settings::read(Settings::Key::LastOutputFolderChosen));
     });
     if (trap.condition(102, [&] { return chosen.isEmpty(); }))
         return;

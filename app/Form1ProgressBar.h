@@ -9,8 +9,11 @@ class Form1ProgressBar : public QProgressBar {
 public:
     using QProgressBar::QProgressBar;
 
+    // The status is also what screen readers read as the bar's description, and setting a new
+    // one tells them, so "Processing: " and the file name are announced as the run goes on.
     void setStatus(const QString& status) {
         status_ = status;
+        setAccessibleDescription(status);
         update();
     }
     // Sets the value at once and paints it with the window's next repaint, like the status; a

@@ -25,6 +25,9 @@ int Form1::entryCount() const {
 QString Form1::entryText(int k) const {
     return ListView1->entryText(k);
 }
+std::optional<std::uint64_t> Form1::entryChanges() const {
+    return ListView1->changes();
+}
 QString Form1::outputFolderText() const {
     return Text1->text();
 }

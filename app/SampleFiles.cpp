@@ -1,6 +1,7 @@
 #include "SampleFiles.h"
 
 #include "base/Failure.h"
+#include "base/PathSeparator.h"
 #include "input/InputList.h"
 #include "platform/ApplicationEnding.h"
 #include "platform/Dialogs.h"
@@ -101,10 +102,23 @@ void RecordSampleSet() {
         Settings::write(Settings::Key::SampleRecord, record);
 }
 
+bool SampleRecordNeedsMaking() {
+    const QString record = Settings::read(Settings::Key::SampleRecord);
+    if (record.isEmpty())
+        return true;
+    const QString folder = SampleFolderPath();
+    for (const QString& path : splitRecord(UnscrambleText(record, SampleRecordKey))) {
+        const bool inFolder = path.size() > folder.size() && path.startsWith(folder) &&
+                              !path.mid(folder.size()).contains(PathSeparator);
+        if (!inFolder)
+            return true;
+    }
+    return false;
+}
+
 void LoadSampleFiles(QWidget* form, InputList& list) {
-    // An absent record reads as "False", which names no file and so adds nothing.
     const QString record =
-        UnscrambleText(Settings::read(Settings::Key::SampleRecord, false), SampleRecordKey);
+        UnscrambleText(Settings::read(Settings::Key::SampleRecordToLoad), SampleRecordKey);
     if (ApplicationIsEnding())
         return;
     for (const QString& path : splitRecord(record)) {

@@ -13,6 +13,11 @@ QString SampleFolderPath();
 
 // Records the sample files that ship with the program, scrambled, as the "Snapshot" setting.
 void RecordSampleSet();
+// Whether start-up must record the samples: the record is empty (the first start, or a Samples
+// folder that was empty), or it names a file that is not in this program's Samples folder (it was
+// made by another copy of the program, such as the build folder's before an install, and lists
+// that copy's files, or nothing once they are gone).
+bool SampleRecordNeedsMaking();
 // Adds the recorded samples that still exist and are not listed yet, then offers to open the
 // Samples folder.
 void LoadSampleFiles(QWidget* form, InputList& list);

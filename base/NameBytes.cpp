@@ -39,7 +39,56 @@ qsizetype Utf8SequenceLength(const unsigned char* bytes, qsizetype available) {
 bool IsDecodableName(const QByteArray& name) {
     const bool plainAscii =
         std::all_of(name.begin(), name.end(), [](char byte) { return (byte & 0x80) == 0; });
+#ifdef Q_OS_WIN
+    // The file system's names are UTF-16 here, and the bytes of one are its UTF-8 form; the
+    // system's 8-bit code page has nothing to do with them.
+    if (plainAscii)
+        return true;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(name.constData());
+    for (qsizetype i = 0; i < name.size();) {
+        const qsizetype length = Utf8SequenceLength(bytes + i, name.size() - i);
+        if (length == 0)
+            return false;
+        i += length;
+    }
+    return true;
+#else
     return plainAscii || QFile::encodeName(QFile::decodeName(name)) == name;
+#endif
+}
+
+bool HoldsUnpairedSurrogate(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
+QByteArray NameBytesOf(QStringView name) {
+    QByteArray bytes;
+    qsizetype textStart = 0;
+    for (qsizetype i = 0; i <= name.size(); ++i) {
+        if (i < name.size()) {
+            if (name[i].isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+                ++i;
+                continue;
+            }
+            if (!name[i].isSurrogate())
+                continue;
+        }
+        bytes += name.sliced(textStart, i - textStart).toUtf8();
+        if (i < name.size()) {
+            const char16_t unit = name[i].unicode();
+            bytes += char(0xE0 | (unit >> 12));
+            bytes += char(0x80 | ((unit >> 6) & 0x3F));
+            bytes += char(0x80 | (unit & 0x3F));
+        }
+        textStart = i + 1;
+    }
+    return bytes;
 }
 
 namespace {
@@ -89,7 +138,7 @@ QString TextKeepingBytes(const QByteArray& bytes) {
 
 namespace {
 
-bool IsKeptByte(const QString& text, qsizetype i) {
+[[maybe_unused]] bool IsKeptByte(const QString& text, qsizetype i) {
     const char16_t c = text[i].unicode();
     return c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate());
 }
@@ -97,6 +146,10 @@ bool IsKeptByte(const QString& text, qsizetype i) {
 } // namespace
 
 bool HoldsKeptBytes(const QString& text) {
+#ifdef Q_OS_WIN
+    // Windows gives names and arguments as UTF-16: what no text carries is an unpaired surrogate.
+    return HoldsUnpairedSurrogate(text);
+#endif
     for (qsizetype i = 0; i < text.size(); ++i)
         if (IsKeptByte(text, i))
             return true;
@@ -104,6 +157,9 @@ bool HoldsKeptBytes(const QString& text) {
 }
 
 QString PrintableText(const QString& text) {
+#ifdef Q_OS_WIN
+    return EscapedName(NameBytesOf(text));
+#endif
     QByteArray bytes;
     qsizetype textStart = 0;
     for (qsizetype i = 0; i <= text.size(); ++i) {

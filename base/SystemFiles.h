@@ -125,3 +125,8 @@ QString WorkingFolder(std::error_code& error);
 
 // Whether the program's standard error is a terminal, which can show a line of progress.
 bool StandardErrorIsTerminal();
+
+// Whether standard output was open when the program started. Called first thing: each of the
+// three standard streams that is closed is opened on the null device then, so that no file the
+// program opens later takes its number and receives what is meant for the stream.
+bool KeepStandardStreamsApart();

@@ -375,3 +375,18 @@ QString WorkingFolder(std::error_code& error) {
 bool StandardErrorIsTerminal() {
     return ::isatty(STDERR_FILENO) == 1;
 }
+
+bool KeepStandardStreamsApart() {
+    bool outputOpen = true;
+    for (int stream = STDIN_FILENO; stream <= STDERR_FILENO; ++stream) {
+        if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        if (stream == STDOUT_FILENO)
+            outputOpen = false;
+        // The lowest free number is the stream's own.
+        const int opened = ::open("/dev/null", O_RDWR);
+        if (opened != stream && opened >= 0)
+            ::close(opened);
+    }
+    return outputOpen;
+}

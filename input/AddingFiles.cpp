@@ -14,6 +14,7 @@
 #include "settings/SettingsStore.h"
 #include "split/Paths.h"
 
+#include <QDir>
 #include <QUrl>
 #include <algorithm>
 
@@ -42,13 +43,20 @@ void ReportUndecodableNames(const ErrorTrap& trap, int line, const QStringList& 
     constexpr qsizetype NamesShown = 10;
     if (paths.isEmpty())
         return;
+#ifdef Q_OS_WIN
+    const QString encoding = QStringLiteral("UTF-16");
+#else
+    const QString encoding = QStringLiteral("UTF-8");
+#endif
     QString text =
         paths.size() == 1
-            ? QStringLiteral("Cannot add 1 file: its name is not valid UTF-8, so no text names "
+            ? QStringLiteral("Cannot add 1 file: its name is not valid %1, so no text names "
                              "it exactly:")
-            : QStringLiteral("Cannot add %1 files: their names are not valid UTF-8, so no text "
+                  .arg(encoding)
+            : QStringLiteral("Cannot add %1 files: their names are not valid %2, so no text "
                              "names them exactly:")
-                  .arg(paths.size());
+                  .arg(paths.size())
+                  .arg(encoding);
     for (qsizetype i = 0; i < std::min(paths.size(), NamesShown); ++i)
         text += QStringLiteral("\r\n") + paths[i];
     if (paths.size() > NamesShown)
@@ -125,7 +133,7 @@ void AddFolderTree(QWidget* form, InputList& list) {
     const QString extension = QStringLiteral("yml");
 
     QString lastFolder;
-    trap.step(100, [&] { lastFolder = Settings::read(Settings::Key::LastFolderAdded, QString()); });
+    trap.step(100, [&] { lastFolder = Settings::read(Settings::Key::LastFolderAdded); });
     QString folder;
     trap.step(102, [&] {
         folder = BrowseForFolder(form, QStringLiteral("Please select folder:"), lastFolder);
@@ -151,6 +159,14 @@ void AddDroppedFiles(QWidget* form, InputList& list, const QList<QUrl>& files) {
     for (const QUrl& file : files) {
         if (ApplicationIsEnding())
             return;
+        const QString path = QDir::toNativeSeparators(file.toLocalFile());
+#ifdef Q_OS_WIN
+        // The shell sends the names as UTF-16, exactly as the file system holds them.
+        if (HoldsUnpairedSurrogate(path)) {
+            undecodableDropped.append(EscapedName(NameBytesOf(path)));
+            continue;
+        }
+#else
         // The path's bytes as the desktop sent them; as text they might name another file.
         const QByteArray bytes =
             QByteArray::fromPercentEncoding(file.path(QUrl::FullyEncoded).toLatin1());
@@ -158,7 +174,7 @@ void AddDroppedFiles(QWidget* form, InputList& list, const QList<QUrl>& files) {
             undecodableDropped.append(EscapedName(bytes));
             continue;
         }
-        const QString path = file.toLocalFile();
+#endif
         bool isFolder = false;
         // A path that cannot be queried (it vanished since the drag began) is reported and left
         // out; the rest of the drop goes on.

@@ -4,21 +4,48 @@
 #include "platform/BusyPointer.h"
 #include "platform/ProgramFolder.h"
 
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QUrl>
 
+namespace {
+
+// One entry: its text is the file's full path. Its tooltip shows that path whole, whatever the list
+// shows of it, with the list's hint after it; made from the text when asked, it follows the text
+// through the drag gesture's swaps.
+class InputEntry : public QTreeWidgetItem {
+public:
+    explicit InputEntry(const QString& path) : QTreeWidgetItem(QStringList{path}) {}
+
+    QVariant data(int column, int role) const override {
+        if (role == Qt::ToolTipRole && column == 0)
+            return text(0) + QLatin1Char('\n') + InputList::Hint;
+        return QTreeWidgetItem::data(column, role);
+    }
+};
+
+} // namespace
+
+const QString InputList::Hint =
+    QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | line to right "
+                   "and out of window to reveal full names.");
+
 InputList::InputList(QWidget* form) : QTreeWidget(form), form_(form) {
     setObjectName(QStringLiteral("ListView1"));
     setRootIsDecorated(false);
     setColumnCount(0);
-    setToolTip(QStringLiteral("Drag and drop files here. Double-click item to remove it. Move | "
-                              "line to right and out of window to reveal full names."));
+    setToolTip(Hint);
+    setAccessibleDescription(Hint);
+    // Files of one folder differ at the end of their paths.
+    setTextElideMode(Qt::ElideMiddle);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // Pressing on an entry and moving reorders the list; it never drags the entry out of it.
@@ -31,17 +58,26 @@ InputList::InputList(QWidget* form) : QTreeWidget(form), form_(form) {
     // The pointer of the window is reset on every move over the list, not only while pressed.
     setMouseTracking(true);
     viewport()->setMouseTracking(true);
+
+    QAbstractItemModel* entries = model();
+    const auto changed = [this] { ++changes_; };
+    connect(entries, &QAbstractItemModel::rowsInserted, this, changed);
+    connect(entries, &QAbstractItemModel::rowsRemoved, this, changed);
+    connect(entries, &QAbstractItemModel::rowsMoved, this, changed);
+    connect(entries, &QAbstractItemModel::dataChanged, this, changed);
+    connect(entries, &QAbstractItemModel::layoutChanged, this, changed);
+    connect(entries, &QAbstractItemModel::modelReset, this, changed);
 }
 
 void InputList::AddInputFile(const QString& path) {
-    addTopLevelItem(new QTreeWidgetItem(QStringList{path}));
+    addTopLevelItem(new InputEntry(path));
 }
 
 void InputList::AddInputFiles(const QStringList& paths) {
     QList<QTreeWidgetItem*> entries;
     entries.reserve(paths.size());
     for (const QString& path : paths)
-        entries.append(new QTreeWidgetItem(QStringList{path}));
+        entries.append(new InputEntry(path));
     addTopLevelItems(entries);
 }
 
@@ -124,6 +160,10 @@ void InputList::ListView1_MouseUp() {
 }
 
 void InputList::ListView1_DblClick() {
+    removeSelectedEntry();
+}
+
+void InputList::removeSelectedEntry() {
     if (IsBusy(form_) || entryCount() == 0)
         return;
     const QList<QTreeWidgetItem*> selected = selectedItems();
@@ -183,6 +223,32 @@ void InputList::mouseReleaseEvent(QMouseEvent* event) {
 void InputList::mouseDoubleClickEvent(QMouseEvent* event) {
     QTreeWidget::mouseDoubleClickEvent(event);
     ListView1_DblClick();
+}
+
+void InputList::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && event->modifiers() == Qt::NoModifier) {
+        removeSelectedEntry();
+        return;
+    }
+    QTreeWidget::keyPressEvent(event);
+}
+
+void InputList::contextMenuEvent(QContextMenuEvent* event) {
+    // The menu takes the release of the press that opened it, which would otherwise leave the drag
+    // gesture running: the next move over the list, no button held, would swap entries.
+    ListView1_MouseUp();
+    QMenu menu(this);
+    QAction* remove = menu.addAction(QStringLiteral("Remove"));
+    remove->setEnabled(!IsBusy(form_) && !selectedItems().isEmpty());
+    connect(remove, &QAction::triggered, this, &InputList::removeSelectedEntry);
+    QPoint at = event->globalPos();
+    // From the keyboard the menu opens at the selected entry, or at the list's corner.
+    if (event->reason() != QContextMenuEvent::Mouse) {
+        const QList<QTreeWidgetItem*> selected = selectedItems();
+        const QRect entry = selected.isEmpty() ? QRect() : visualItemRect(selected.first());
+        at = viewport()->mapToGlobal(entry.isValid() ? entry.bottomLeft() : QPoint(0, 0));
+    }
+    menu.exec(at);
 }
 
 void InputList::dragEnterEvent(QDragEnterEvent* event) {

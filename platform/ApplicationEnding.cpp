@@ -11,10 +11,11 @@ bool ending = false;
 
 // The time between two frames of the screen: 60 a second where the screen does not say, and at
 // most 1/30 s, so that a click or a close never waits longer than that for its turn.
-qint64 FrameNanoseconds() {
+PacedYields::Clock::duration FrameTime() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal rate = screen != nullptr && screen->refreshRate() >= 1 ? screen->refreshRate() : 60;
-    return qint64(1e9 / std::max<qreal>(rate, 30));
+    return std::chrono::duration_cast<PacedYields::Clock::duration>(
+        std::chrono::duration<qreal>(1 / std::max<qreal>(rate, 30)));
 }
 
 } // namespace
@@ -39,16 +40,16 @@ bool PacedYields::yield() {
         return false;
     if (!turnDue())
         return true;
-    if (!sinceTurn_.isValid())
-        frameNanoseconds_ = FrameNanoseconds();
+    if (!lastTurn_)
+        frame_ = FrameTime();
     const bool goesOn = YieldToEventLoop();
-    sinceTurn_.start();
+    lastTurn_ = now_();
     return goesOn;
 }
 
 bool PacedYields::turnDue() const {
     // An ending program is told at the next yield.
-    return ending || !sinceTurn_.isValid() || sinceTurn_.nsecsElapsed() >= frameNanoseconds_;
+    return ending || !lastTurn_ || now_() - *lastTurn_ >= frame_;
 }
 
 void ResetApplicationEndingForTesting() {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
+#include <chrono>
+#include <optional>
 
 // Closing the main window ends the program at once, also in the middle of a long operation (a
 // split run, a folder scan, the scrambling of the sample record). Those operations give the event
@@ -20,6 +21,13 @@ bool YieldToEventLoop();
 // turn. A yield between turns only looks at the clock.
 class PacedYields {
 public:
+    using Clock = std::chrono::steady_clock;
+    using ClockReader = Clock::time_point (*)();
+
+    // The clock that tells when a frame's time has passed (as the split run's clock tells it when
+    // to yield); tests give one of their own, which they move on as they like.
+    void setClock(ClockReader now) { now_ = now; }
+
     // Answers false when the program is ending.
     bool yield();
     // Whether a yield now would give the event loop a turn. Until one does, nothing the user does
@@ -27,8 +35,9 @@ public:
     bool turnDue() const;
 
 private:
-    QElapsedTimer sinceTurn_; // not started before the first turn
-    qint64 frameNanoseconds_ = 0;
+    ClockReader now_ = &Clock::now;
+    std::optional<Clock::time_point> lastTurn_; // none before the first turn
+    Clock::duration frame_{};
 };
 
 // Tests that close a window start the next case with a program that is not ending.

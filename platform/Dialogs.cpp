@@ -79,7 +79,7 @@ QString joinChosenFiles(const QStringList& paths) {
     if (paths.isEmpty())
         return QString();
     if (paths.size() == 1)
-        return paths.first();
+        return QDir::toNativeSeparators(paths.first());
     QString common = QFileInfo(paths.first()).absolutePath();
     const auto holdsAll = [&] {
         const QDir folder(common);

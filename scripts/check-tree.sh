@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that keep the tree as it is meant to be, before anything is built:
-#  - every C++ file is in the format of .clang-format;
+#  - every C++ file is in the format of .clang-format, as clang-format 14 (Debian 12's) lays it out:
+#    other major versions lay out some constructs differently, so they are refused;
 #  - no folder includes a folder above it. From the bottom up: base/ includes no other folder of
 #    the project; split/, settings/ and platform/ only base/; input/ anything but app/; cli/ only
 #    split/ and base/; app/ and the tests anything;
@@ -10,6 +11,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 status=0
+
+expected_format_version=14
+format_version=$(clang-format --version | sed -nE 's/.*clang-format version ([0-9]+)\..*/\1/p')
+if [ "$format_version" != "$expected_format_version" ]; then
+  echo "clang-format $expected_format_version is needed, found: $(clang-format --version)" >&2
+  exit 1
+fi
 
 mapfile -t sources < <(git ls-files '*.cpp' '*.h')
 if ! clang-format --dry-run -Werror "${sources[@]}" 2>/tmp/velquist-format.$$; then

@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <optional>
 
 // What a split run reads from its front end. The run calls each of these at the moment it needs
 // the value (the tag at every tag test, the output choice and folder for every piece), so a front
@@ -15,6 +16,10 @@ public:
 
     virtual int entryCount() const = 0;
     virtual QString entryText(int k) const = 0; // k from 1 to entryCount()
+    // A count that changes whenever the entries change, so that the run reads them all again only
+    // then; none when the front end keeps no count, and the run reads them after every yield at
+    // which they may have changed.
+    virtual std::optional<std::uint64_t> entryChanges() const { return std::nullopt; }
     // Why entry k cannot be opened by its text, when the front end could not carry its name
     // unchanged (a name that is not valid text); empty for every other entry.
     virtual QString entryRefusal(int /*k*/) const { return QString(); }
@@ -25,6 +30,12 @@ public:
     virtual QString xText() const = 0;
     virtual bool saveToOutputFolder() const = 0;
     virtual bool saveBesideInput() const = 0;
+    // What the user can do when two inputs of one name would write the same pieces into the
+    // output folder: save beside each input instead, in the front end's own words.
+    virtual QString clashAdvice() const {
+        return QStringLiteral("Save into the folder of the original file instead, so that the "
+                              "pieces of each file stay beside it.");
+    }
 };
 
 // How a split run shows what it does.

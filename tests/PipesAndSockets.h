@@ -2,12 +2,14 @@
 
 #include <QFile>
 #include <QString>
+
+// Files that are not regular files, for the tests of what the program refuses to read or write.
+#ifdef Q_OS_UNIX
+
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
-
-// Files that are not regular files, for the tests of what the program refuses to read or write.
 
 [[nodiscard]] inline bool makePipe(const QString& path) {
     return ::mkfifo(QFile::encodeName(path).constData(), 0666) == 0;
@@ -27,3 +29,5 @@
     ::close(listening);
     return bound;
 }
+
+#endif

@@ -5,10 +5,13 @@
 #include <QFile>
 #include <QList>
 #include <QString>
+
+#ifdef Q_OS_UNIX
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 // Small file helpers of the tests.
 
@@ -27,6 +30,8 @@ inline QByteArray readFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
 }
+
+#ifdef Q_OS_UNIX
 
 // Files and folders whose names are given as bytes, such as names that are not valid UTF-8. Qt
 // cannot remove those (it sees them through look-alike names), so they are removed here, newest
@@ -61,3 +66,5 @@ public:
 private:
     QList<QByteArray> made_;
 };
+
+#endif

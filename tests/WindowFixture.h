@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NativePaths.h"
 #include "SettingsFixture.h"
 #include "TestFiles.h"
 #include "app/Form1.h"
@@ -8,6 +9,7 @@
 #include "platform/Dialogs.h"
 #include "platform/FolderWindow.h"
 #include "platform/ProgramFolder.h"
+#include "settings/SettingsStore.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +35,7 @@ public:
 
     void startCase() {
         TestStore::startClean();
+        Settings::resetSaveFailureReportForTesting();
         DialogsForTesting::reset();
         FolderWindowForTesting::takeOpened();
         ResetApplicationEndingForTesting();
@@ -75,10 +78,11 @@ public:
         return QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/');
     }
 
+    // The texts shown, with paths in the tests' form.
     static QStringList texts(const QList<Shown>& shown) {
         QStringList result;
         for (const Shown& box : shown)
-            result << box.text;
+            result << FromProgramText(box.text);
         return result;
     }
 
@@ -89,10 +93,11 @@ public:
         return kinds;
     }
 
+    // The list's entries, with paths in the tests' form.
     static QStringList entryTexts(const InputList& list) {
         QStringList entries;
         for (int k = 1; k <= list.entryCount(); ++k)
-            entries.append(list.entryText(k));
+            entries.append(FromProgramText(list.entryText(k)));
         return entries;
     }
 

@@ -28,6 +28,14 @@ void OverwriteGuard::readInputs() {
     // A check in the writer's hands would read what is replaced here.
     VELQUIST_EXPECT(writer_.drained());
     besideInput_ = inputs_.saveBesideInput();
+    if (!besideInput_ && clashAdvice_.isEmpty())
+        clashAdvice_ = inputs_.clashAdvice();
+    inputsRead_ = true;
+    // A long list takes long to read: it is read again only when it has changed.
+    const std::optional<std::uint64_t> changes = inputs_.entryChanges();
+    if (changes && changes == entryChangesRead_)
+        return;
+    entryChangesRead_ = changes;
     QStringList texts;
     const int count = inputs_.entryCount();
     texts.reserve(count);
@@ -39,7 +47,6 @@ void OverwriteGuard::readInputs() {
         listedTexts_ = std::move(texts);
         listKnown_ = false;
     }
-    inputsRead_ = true;
 }
 
 void OverwriteGuard::beginInput(const QString& path, const FileIdentity& identity) {
@@ -110,10 +117,8 @@ void OverwriteGuard::mayOverwrite(const PieceName& piece, const FileIdentity& ex
         if (claim->inputIdentity == current.identity)
             return;
         const QString advice =
-            besideInput_
-                ? QStringLiteral("Rename one of the two files to keep the pieces of both.")
-                : QStringLiteral("Save into the folder of the original file instead, so that "
-                                 "the pieces of each file stay beside it.");
+            besideInput_ ? QStringLiteral("Rename one of the two files to keep the pieces of both.")
+                         : clashAdvice_;
         throw Failure(QStringLiteral("Cannot write \"%1\": this run already wrote it as a piece "
                                      "of \"%2\", and \"%3\" gives its pieces the same names. %4")
                           .arg(name, splitInputs_[claim->input].path, current.path, advice));

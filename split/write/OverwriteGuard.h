@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <optional>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -79,7 +80,9 @@ private:
     PieceWriter& writer_;
     bool inputsRead_ = false;
     bool besideInput_ = false;
+    QString clashAdvice_;
     QStringList listedTexts_;
+    std::optional<std::uint64_t> entryChangesRead_; // the front end's count when the list was read
     std::vector<Input> splitInputs_; // in the order they were split
     std::vector<Claim> claims_;
     QHash<QString, std::vector<std::size_t>> claimsByName_; // by loose name, in the order made

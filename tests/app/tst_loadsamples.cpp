@@ -1,3 +1,4 @@
+#include "TestEnvironment.h"
 #include "WindowFixture.h"
 #include "app/Form1.h"
 #include "app/SampleFiles.h"
@@ -10,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,16 +60,62 @@ private Q_SLOTS:
         for (const char* name : {"b.yml", "c.yml", "a.yml"})
             addSample(QLatin1String(name));
         auto form = openWindow();
-        const QString stored = Settings::read(Settings::Key::SampleRecord, QString());
+        const QString stored = Settings::read(Settings::Key::SampleRecord);
         QCOMPARE(UnscrambleText(stored, SampleRecordKey),
                  samples() + "a.yml|" + samples() + "b.yml|" + samples() + "c.yml");
 
         // Later starts keep the record; a file added since is not part of it.
         addSample(QStringLiteral("d.yml"));
         auto again = openWindow();
-        QCOMPARE(Settings::read(Settings::Key::SampleRecord, QString()), stored);
+        QCOMPARE(Settings::read(Settings::Key::SampleRecord), stored);
         QTest::mouseClick(again->PushButton1, Qt::LeftButton);
         QCOMPARE(entryTexts(*again->ListView1).size(), 3);
+        QCOMPARE(kindsOf(DialogsForTesting::takeShown()), QList<Shown::Kind>{Shown::Question});
+    }
+
+    // A record made by another copy of the program (the build folder's, before an install) names
+    // that copy's samples, or files long gone: start-up records this program's own instead. A
+    // record of this program's Samples folder is kept, files deleted since included.
+    void recordOfAnotherProgramIsMadeAgain_data() {
+        QTest::addColumn<QStringList>("recorded"); // in the program folder, or the work folder
+        QTest::addColumn<bool>("madeAgain");
+        QTest::newRow("another program's samples")
+            << QStringList{"work:build/Samples/a.yml", "work:build/Samples/b.yml"} << true;
+        QTest::newRow("one file of another folder")
+            << QStringList{"program:Samples/a.yml", "work:a.yml", "program:Samples/b.yml"} << true;
+        QTest::newRow("a file in a folder inside Samples")
+            << QStringList{"program:Samples/a.yml", "program:Samples/old/b.yml"} << true;
+        QTest::newRow("a folder named like Samples")
+            << QStringList{"program:Samples2/a.yml"} << true;
+        QTest::newRow("this program's samples, one gone since")
+            << QStringList{"program:Samples/b.yml", "program:Samples/gone.yml"} << false;
+    }
+    void recordOfAnotherProgramIsMadeAgain() {
+        QFETCH(QStringList, recorded);
+        QFETCH(bool, madeAgain);
+        for (const char* name : {"a.yml", "b.yml", "c.yml"})
+            addSample(QLatin1String(name));
+        // Every recorded file exists but "gone.yml".
+        QStringList paths;
+        for (const QString& place : recorded) {
+            const QString relative = place.section(u':', 1);
+            const QString path = place.startsWith(QLatin1String("work:")) ? workPath(relative)
+                                                                          : programPath(relative);
+            const QFileInfo file(path);
+            if (file.fileName() != QLatin1String("gone.yml"))
+                QVERIFY(writeSampleFile(file.path() + QLatin1Char('/'), file.fileName()));
+            paths.append(path);
+        }
+        const QString record = ScrambleText(paths.join(u'|'), SampleRecordKey);
+        TestStore::setValue(Settings::Key::SampleRecord, record);
+
+        auto form = openWindow();
+        const QStringList ownSamples{samples() + "a.yml", samples() + "b.yml", samples() + "c.yml"};
+        QCOMPARE(UnscrambleText(TestStore::value(Settings::Key::SampleRecord), SampleRecordKey),
+                 madeAgain ? ownSamples.join(u'|') : paths.join(u'|'));
+        QTest::mouseClick(form->PushButton1, Qt::LeftButton);
+        QCOMPARE(entryTexts(*form->ListView1),
+                 madeAgain ? ownSamples : QStringList{samples() + "b.yml"});
         QCOMPARE(kindsOf(DialogsForTesting::takeShown()), QList<Shown::Kind>{Shown::Question});
     }
 
@@ -139,8 +187,7 @@ private Q_SLOTS:
 
     // A new user: the shipped samples, a fresh store, the button, No, "Start Splitting".
     void newUserSplitsTheSamplesOntoTheDesktop() {
-        const QDir shipped(qEnvironmentVariable("VELQUIST_SOURCE_DIR") +
-                           QStringLiteral("/resources/Samples"));
+        const QDir shipped(TestEnvironment::sourcePath(QStringLiteral("resources/Samples")));
         const QStringList names = shipped.entryList(QDir::Files, QDir::Name);
         QVERIFY(names.size() >= 3);
         QVERIFY(QDir().mkpath(samples()));

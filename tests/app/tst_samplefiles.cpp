@@ -33,8 +33,7 @@ private:
     InputList* list_ = nullptr;
 
     static QString storedRecord() {
-        return UnscrambleText(Settings::read(Settings::Key::SampleRecord, QString()),
-                              SampleRecordKey);
+        return UnscrambleText(Settings::read(Settings::Key::SampleRecord), SampleRecordKey);
     }
 
     // Loading the samples always asks whether to open their folder (answered No here).
@@ -97,7 +96,7 @@ private Q_SLOTS:
         for (const QChar c : scrambled)
             QVERIFY(c.unicode() >= 1 && c.unicode() <= 255);
         Settings::write(Settings::Key::SampleRecord, scrambled);
-        QCOMPARE(Settings::read(Settings::Key::SampleRecord, QString()), scrambled);
+        QCOMPARE(Settings::read(Settings::Key::SampleRecord), scrambled);
         QCOMPARE(storedRecord(), clear);
     }
 
@@ -111,10 +110,13 @@ private Q_SLOTS:
 
     void emptyOrMissingSamplesFolderRecordsNothing() {
         RecordSampleSet();
-        QCOMPARE(Settings::read(Settings::Key::SampleRecord, QStringLiteral("absent")), QString());
+        QVERIFY(TestStore::contains(Settings::Key::SampleRecord));
+        QCOMPARE(TestStore::value(Settings::Key::SampleRecord), QString());
+        TestStore::startClean();
         QVERIFY(QDir().mkpath(samples()));
         RecordSampleSet();
-        QCOMPARE(Settings::read(Settings::Key::SampleRecord, QStringLiteral("absent")), QString());
+        QVERIFY(TestStore::contains(Settings::Key::SampleRecord));
+        QCOMPARE(TestStore::value(Settings::Key::SampleRecord), QString());
     }
 
     void oddNamesComeBackWhole_data() {
@@ -148,7 +150,7 @@ private Q_SLOTS:
         for (int i = 0; i < 200; ++i)
             addSample(QStringLiteral("%1%2.yml").arg(i, 3, 10, QLatin1Char('0')).arg(longName));
         RecordSampleSet();
-        QVERIFY(Settings::read(Settings::Key::SampleRecord, QString()).size() > 32767);
+        QVERIFY(Settings::read(Settings::Key::SampleRecord).size() > 32767);
         loadSamples();
         QCOMPARE(list_->entryCount(), 200);
         QCOMPARE(list_->entryText(200), samples() + "199" + longName + ".yml");
@@ -191,8 +193,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(
             this, [] { EndApplication(); }, Qt::QueuedConnection);
         RecordSampleSet();
-        QCOMPARE(Settings::read(Settings::Key::SampleRecord, QStringLiteral("absent")),
-                 QStringLiteral("absent"));
+        QVERIFY(!TestStore::contains(Settings::Key::SampleRecord));
         ResetApplicationEndingForTesting();
 
         RecordSampleSet();

@@ -1,3 +1,4 @@
+#include "TestEnvironment.h"
 #include "WindowFixture.h"
 #include "app/Form1.h"
 #include "app/SkinFramework.h"
@@ -23,7 +24,7 @@ namespace {
 enum class SkinFile { None, Shipped, FolderOfThatName };
 
 QString shippedSkin() {
-    return qEnvironmentVariable("VELQUIST_SOURCE_DIR") + QStringLiteral("/resources/skin.qss");
+    return TestEnvironment::sourcePath(QStringLiteral("resources/skin.qss"));
 }
 
 QColor buttonFace() {

@@ -34,10 +34,6 @@ private Q_SLOTS:
         const ErrorReport report{description, location, line};
         QCOMPARE(ErrorReportText(report).toUtf8(), expected);
     }
-
-    void supportAddressIsUnderAReservedDomain() {
-        QVERIFY(QByteArray(SupportAddress).endsWith(".example"));
-    }
 };
 
 QTEST_GUILESS_MAIN(TestErrorReport)

@@ -8,7 +8,10 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -25,6 +28,7 @@ class TestFolderContents : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+#ifdef Q_OS_UNIX
     // What the listing says of each kind of entry, and the order it gives them in.
     void entries() {
         QTemporaryDir dir;
@@ -57,13 +61,16 @@ private Q_SLOTS:
                                      {true, true, false},
                                      {false, false, false}}));
     }
+#endif
 
     void failures_data() {
         QTest::addColumn<QString>("relative");
         QTest::addColumn<int>("error");
         QTest::newRow("missing") << "missing" << int(std::errc::no_such_file_or_directory);
         QTest::newRow("a file") << "file" << int(std::errc::not_a_directory);
+#ifndef Q_OS_WIN
         QTest::newRow("name too long") << QString(300, u'x') << int(std::errc::filename_too_long);
+#endif
     }
     void failures() {
         QFETCH(QString, relative);
@@ -75,6 +82,7 @@ private Q_SLOTS:
         QVERIFY(contents.entries.isEmpty());
     }
 
+#ifdef Q_OS_UNIX
     // A name whose bytes are not valid UTF-8 would turn into a look-alike as text: it is kept
     // apart, with its bytes, even when the look-alike itself exists beside it.
     void undecodableNamesStandApart() {
@@ -98,6 +106,7 @@ private Q_SLOTS:
         QCOMPARE(contents.undecodable[1].name, QByteArray("d\xFE"));
         QVERIFY(contents.undecodable[1].isFolder && !contents.undecodable[1].isRegularFile);
     }
+#endif
 
     void names_data() {
         QTest::addColumn<QByteArray>("name");

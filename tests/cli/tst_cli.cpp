@@ -1,6 +1,8 @@
 // velquist-split as a user runs it: exit statuses, messages, and what lands on disk.
 
+#include "ChildProgram.h"
 #include "PipesAndSockets.h"
+#include "TestEnvironment.h"
 #include "TestFiles.h"
 
 #include <QDir>
@@ -16,54 +18,19 @@ class CommandLineTest : public QObject {
     QTemporaryDir dir_;
     static constexpr int FinishWithinSeconds = 60;
 
-    struct Result {
-        int status;
-        QString out;
-        QString err;
-    };
+    static QString program() { return TestEnvironment::programFolder() + "/velquist-split"; }
 
-    static QString program() {
-        return qEnvironmentVariable("VELQUIST_PROGRAM_DIR") + "/velquist-split";
-    }
-
-    // Runs velquist-split in the test's folder. A run that does not start, does not end within
-    // `seconds` (it is killed then, so a run that would wait for ever fails instead of hanging
-    // the test) or crashes fails the test, and its status reads -1.
-    Result run(const QStringList& arguments, int seconds = FinishWithinSeconds) {
-        return runProgram(program(), arguments, seconds);
+    // Runs velquist-split in the test's folder; one that does not run to its end within
+    // `seconds` fails the test (runChild).
+    ChildRun run(const QStringList& arguments, int seconds = FinishWithinSeconds) {
+        return runChild(program(), arguments, {.workingFolder = dir_.path(), .seconds = seconds});
     }
 
     // The program through bash, for arguments that QProcess cannot pass as bytes, and for
     // folders deeper than a path can name (bash changes into them one step at a time).
-    Result runInShell(const QString& script, int seconds = FinishWithinSeconds) {
-        return runProgram("/bin/bash", {"-c", script, program()}, seconds);
-    }
-
-    Result runProgram(const QString& executable, const QStringList& arguments, int seconds) {
-        QProcess process;
-        process.setWorkingDirectory(dir_.path());
-        process.start(executable, arguments);
-        const bool started = process.waitForStarted();
-        const bool finished = started && process.waitForFinished(seconds * 1000);
-        if (started && !finished) {
-            process.kill();
-            process.waitForFinished();
-        }
-        verifyRanToItsEnd(process, started, finished, arguments, seconds);
-        const bool ended = finished && process.exitStatus() == QProcess::NormalExit;
-        return {ended ? process.exitCode() : -1, QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    static void verifyRanToItsEnd(const QProcess& process, bool started, bool finished,
-                                  const QStringList& arguments, int seconds) {
-        const QString command = "velquist-split " + arguments.join(' ');
-        QVERIFY2(started, qPrintable(command + ": did not start: " + process.errorString()));
-        QVERIFY2(finished,
-                 qPrintable(command +
-                            QStringLiteral(": did not finish within %1 seconds").arg(seconds)));
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit,
-                 qPrintable(command + ": crashed: " + process.errorString()));
+    ChildRun runInShell(const QString& script, int seconds = FinishWithinSeconds) {
+        return runChild("/bin/bash", {"-c", script, program()},
+                        {.workingFolder = dir_.path(), .seconds = seconds});
     }
 
     QByteArray read(const QString& name) { return readFile(dir_.filePath(name)); }
@@ -117,7 +84,7 @@ private Q_SLOTS:
     void refusals() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, message);
-        const Result result = run(arguments);
+        const ChildRun result = run(arguments);
         QCOMPARE(result.status, 2);
         QVERIFY2(result.err.startsWith("velquist-split: "), qPrintable(result.err));
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
@@ -126,7 +93,7 @@ private Q_SLOTS:
     }
 
     void splitsBesideTheInputSilently() {
-        const Result result = run({"--tag", "firstName", "--every", "2", "people.yml"});
+        const ChildRun result = run({"--tag", "firstName", "--every", "2", "people.yml"});
         QCOMPARE(result.status, 0);
         QCOMPARE(result.err, QString());
         QCOMPARE(result.out, QString());
@@ -136,7 +103,7 @@ private Q_SLOTS:
 
     void splitsIntoAFolderInTheOrderGiven() {
         QVERIFY(writeFile(dir_.filePath("other.yml"), "firstName: z\n"));
-        const Result result =
+        const ChildRun result =
             run({"--tag", "FIRSTNAME", "--out", "out", "other.yml", "people.yml"});
         QCOMPARE(result.status, 0);
         QCOMPARE(read("out/other_split1.yml"), QByteArray("---\r\nfirstName: z\r\n"));
@@ -145,7 +112,7 @@ private Q_SLOTS:
 
     // An unreadable file is named with the system's reason; the others are still split.
     void unreadableFileGivesStatusOne() {
-        const Result result = run({"--tag", "firstName", "missing.yml", "people.yml"});
+        const ChildRun result = run({"--tag", "firstName", "missing.yml", "people.yml"});
         QCOMPARE(result.status, 1);
         QVERIFY2(result.err.contains(dir_.filePath("missing.yml")), qPrintable(result.err));
         QVERIFY2(result.err.contains("No such file or directory"), qPrintable(result.err));
@@ -154,6 +121,7 @@ private Q_SLOTS:
 
     // A piece name that another user planted as a link or a pipe is not written, and the run
     // never waits on it.
+#ifdef Q_OS_UNIX
     void plantedPieceIsRefused_data() {
         QTest::addColumn<QString>("planted");
         QTest::addColumn<QString>("reason");
@@ -173,7 +141,7 @@ private Q_SLOTS:
             QVERIFY(QFile::link(victim, dir_.filePath(piece)));
         else
             QVERIFY(makePipe(dir_.filePath(piece)));
-        const Result result = run({"--tag", "firstName", "--out", "out", "people.yml"}, 10);
+        const ChildRun result = run({"--tag", "firstName", "--out", "out", "people.yml"}, 10);
         QFile::remove(dir_.filePath(piece));
         QCOMPARE(result.status, 1);
         QVERIFY2(result.err.contains(piece) && result.err.contains(reason), qPrintable(result.err));
@@ -201,12 +169,13 @@ private Q_SLOTS:
         } else {
             notRegular = "/dev/zero";
         }
-        const Result result = run({"--tag", "firstName", notRegular, "people.yml"}, 10);
+        const ChildRun result = run({"--tag", "firstName", notRegular, "people.yml"}, 10);
         QCOMPARE(result.status, 1);
         QVERIFY2(result.err.contains(notRegular + "\": it is not a regular file"),
                  qPrintable(result.err));
         QCOMPARE(read("people_split1.yml"), QByteArray("---\r\nfirstName: a\r\n"));
     }
+#endif
 
     // A name that is not valid UTF-8 is refused with its bytes shown; the file whose name only
     // looks the same once the bad byte is replaced is never split in its place.
@@ -228,7 +197,7 @@ private Q_SLOTS:
         const QString script = "printf 'firstName: bad\\n' > \"$(printf 'bad\\377.yml')\"; "
                                "bad=$(printf 'bad\\377.yml'); exec \"$0\" " +
                                arguments;
-        const Result result = runInShell(script);
+        const ChildRun result = runInShell(script);
         QCOMPARE(result.status, status);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
         QCOMPARE(read("bad\uFFFD_split1.yml"), QByteArray("<missing>"));
@@ -241,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(QFile::link(dir_.filePath("B/sub"), dir_.filePath("L")));
         QVERIFY(writeFile(dir_.filePath("B/linked.yml"), "firstName: B\n"));
         QVERIFY(writeFile(dir_.filePath("linked.yml"), "firstName: here\n"));
-        const Result result = run({"--tag", "firstName", "L/../linked.yml"});
+        const ChildRun result = run({"--tag", "firstName", "L/../linked.yml"});
         QCOMPARE(result.status, 0);
         QCOMPARE(read("B/linked_split1.yml"), QByteArray("---\r\nfirstName: B\r\n"));
         QCOMPARE(read("linked_split1.yml"), QByteArray("<missing>"));
@@ -258,7 +227,7 @@ private Q_SLOTS:
                 "printf 'firstName: a\\n' > velquist-deep.yml; exec \"$0\" --tag firstName "
                 "velquist-deep.yml")
                 .arg(name);
-        const Result result = runInShell(script);
+        const ChildRun result = runInShell(script);
         QCOMPARE(result.status, 1);
         QVERIFY2(result.err.contains("velquist-deep.yml"), qPrintable(result.err));
         QVERIFY(!QFile::exists("/velquist-deep_split1.yml"));
@@ -269,7 +238,7 @@ private Q_SLOTS:
     void pieceOverALaterListedFile() {
         QVERIFY(writeFile(dir_.filePath("listed.yml"), "firstName: a\nfirstName: b\n"));
         QVERIFY(writeFile(dir_.filePath("listed_split2.yml"), "firstName: kept\n"));
-        const Result result = run({"--tag", "firstName", "listed.yml", "listed_split2.yml"});
+        const ChildRun result = run({"--tag", "firstName", "listed.yml", "listed_split2.yml"});
         QCOMPARE(result.status, 1);
         QVERIFY2(result.err.contains(dir_.filePath("listed_split2.yml") + "\": it is a file in "
                                                                           "the list"),
@@ -280,7 +249,7 @@ private Q_SLOTS:
 
     // Control characters in a name reach the terminal escaped, never as themselves.
     void controlCharactersAreShownEscaped() {
-        const Result result = run({"--tag", "firstName", "esc\x1b[2Jbel\x07.yml"});
+        const ChildRun result = run({"--tag", "firstName", "esc\x1b[2Jbel\x07.yml"});
         QCOMPARE(result.status, 1);
         QVERIFY2(result.err.contains("esc\\x1B[2Jbel\\x07.yml"), qPrintable(result.err));
         QVERIFY(!result.err.contains(QChar(0x1b)) && !result.err.contains(QChar(0x07)));
@@ -293,13 +262,13 @@ private Q_SLOTS:
         QVERIFY(writeFile(dir_.filePath("A/people.yml"), "firstName: x\n"));
         const QStringList arguments{"--tag",      "firstName",   "--out",       "out",
                                     "people.yml", "missing.yml", "A/people.yml"};
-        const Result dry = run(QStringList{"--dry-run"} + arguments);
+        const ChildRun dry = run(QStringList{"--dry-run"} + arguments);
         QCOMPARE(dry.status, 1);
         QCOMPARE(QDir(dir_.filePath("out")).entryList(QDir::Files), QStringList());
         QVERIFY2(dry.err.contains("missing.yml") && dry.err.contains("A/people.yml"),
                  qPrintable(dry.err));
 
-        const Result real = run(QStringList{"--verbose"} + arguments);
+        const ChildRun real = run(QStringList{"--verbose"} + arguments);
         QCOMPARE(real.status, 1);
         QCOMPARE(real.out, dry.out);
         QCOMPARE(real.err, dry.err);
@@ -311,8 +280,70 @@ private Q_SLOTS:
         QCOMPARE(dry.out.count("\n"), 3);
     }
 
+    // A listing that cannot be written fails the run with its reason; the pieces of a real run are
+    // still written, and nothing meant for the listing lands in them.
+    void standardOutputThatFails_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("redirection");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("full disk, dry run") << "--dry-run"
+                                            << "> /dev/full"
+                                            << "No space left on device";
+        QTest::newRow("closed, dry run") << "--dry-run"
+                                         << ">&-"
+                                         << "Bad file descriptor";
+        QTest::newRow("closed, verbose") << "--verbose"
+                                         << ">&-"
+                                         << "Bad file descriptor";
+    }
+    void standardOutputThatFails() {
+        QFETCH(QString, mode);
+        QFETCH(QString, redirection);
+        QFETCH(QString, reason);
+        const ChildRun result =
+            runInShell("\"$0\" " + mode + " --tag firstName people.yml " + redirection);
+        QCOMPARE(result.status, 1);
+        QCOMPARE(result.err,
+                 "velquist-split: Cannot write the list of pieces to standard output: " + reason +
+                     "\n");
+        if (mode == "--dry-run") {
+            QCOMPARE(read("people_split1.yml"), QByteArray("<missing>"));
+        } else {
+            QCOMPARE(read("people_split1.yml"), QByteArray("---\r\nfirstName: a\r\n"));
+            QCOMPARE(read("people_split3.yml"), QByteArray("---\r\nfirstName: c\r\n"));
+        }
+    }
+
+    // Standard output and standard error in one log read in the order things happened.
+    void combinedLogKeepsTheOrder() {
+        const ChildRun result =
+            runInShell("\"$0\" --verbose --tag firstName people.yml missing.yml people.yml 2>&1");
+        QCOMPARE(result.status, 1);
+        const QStringList lines = result.out.split('\n', Qt::SkipEmptyParts);
+        QCOMPARE(lines.size(), 7);
+        QVERIFY2(lines[2].startsWith(dir_.filePath("people_split3.yml") + "\t"),
+                 qPrintable(result.out));
+        QVERIFY2(lines[3].startsWith("velquist-split: ") && lines[3].contains("missing.yml"),
+                 qPrintable(result.out));
+        QVERIFY2(lines[4].startsWith(dir_.filePath("people_split1.yml") + "\t"),
+                 qPrintable(result.out));
+    }
+
+    // Two inputs of one name into one folder: the advice is what the command line offers.
+    void clashAdviceSpeaksOfTheCommandLine() {
+        QVERIFY(QDir(dir_.path()).mkpath("B"));
+        QVERIFY(writeFile(dir_.filePath("B/people.yml"), "firstName: y\n"));
+        const ChildRun result =
+            run({"--tag", "firstName", "--out", "out", "people.yml", "B/people.yml"});
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.contains("Leave out --out, so that the pieces of each file stay "
+                                     "beside it."),
+                 qPrintable(result.err));
+        QVERIFY2(!result.err.contains("Save into the folder"), qPrintable(result.err));
+    }
+
     void helpAndVersion() {
-        const Result help = run({"--help"});
+        const ChildRun help = run({"--help"});
         QCOMPARE(help.status, 0);
         QVERIFY(help.out.contains("--tag <TAG>"));
         QVERIFY(help.out.contains("--every <X>"));
@@ -320,7 +351,7 @@ private Q_SLOTS:
         QVERIFY(help.out.contains("--dry-run"));
         QVERIFY(help.out.contains("--verbose"));
         QVERIFY(help.out.contains("its path, a tab, its size in bytes"));
-        const Result version = run({"--version"});
+        const ChildRun version = run({"--version"});
         QCOMPARE(version.status, 0);
         QVERIFY(version.out.startsWith("velquist-split "));
     }

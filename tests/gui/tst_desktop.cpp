@@ -3,6 +3,7 @@
 // every dialog answered through the dialog layer.
 
 #include "SettingsFixture.h"
+#include "TestEnvironment.h"
 #include "app/Form1.h"
 #include "input/InputList.h"
 #include "platform/Dialogs.h"
@@ -15,8 +16,10 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -103,9 +106,8 @@ private:
     void shipSkin() {
         const QString skin = programFolder_->filePath(QStringLiteral("x/o.cjs"));
         QVERIFY(QDir().mkpath(QFileInfo(skin).path()));
-        QVERIFY(QFile::copy(qEnvironmentVariable("VELQUIST_SOURCE_DIR") +
-                                QStringLiteral("/resources/skin.qss"),
-                            skin));
+        QVERIFY(
+            QFile::copy(TestEnvironment::sourcePath(QStringLiteral("resources/skin.qss")), skin));
     }
 
     QString homeWithSeparator() const { return home_->path() + QLatin1Char('/'); }
@@ -259,6 +261,26 @@ private Q_SLOTS:
         QVERIFY(DialogsForTesting::takeShown().isEmpty());
     }
 
+    // Message boxes are set in the window's family, at the desktop's size, whatever family the
+    // desktop names (on a system with only the program's own fonts, that family is missing and
+    // the toolkit's fallback is a monospace face).
+    void messageBoxesUseTheWindowsFamily() {
+        const auto form = openWindow();
+        const QString windowFamily = QFontInfo(form->font()).family();
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Velquist"), QStringLiteral("Done"),
+                        QMessageBox::Ok, form.get());
+        const auto* text = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(text);
+        for (const QWidget* part :
+             {static_cast<const QWidget*>(&box), static_cast<const QWidget*>(text),
+              static_cast<const QWidget*>(box.button(QMessageBox::Ok))}) {
+            const QFontInfo used(part->font());
+            QCOMPARE(used.family(), windowFamily);
+            QVERIFY(!used.fixedPitch());
+        }
+        QCOMPARE(box.font().pointSizeF(), QApplication::font().pointSizeF());
+    }
+
     // A fresh store's output folder is the desktop folder, or the home folder where the desktop
     // folder does not exist; the box shows it and the store keeps it.
     void defaultOutputFolder_data() {
@@ -282,7 +304,7 @@ private Q_SLOTS:
 
         const auto form = openWindow();
         QCOMPARE(form->Text1->text(), homeWithSeparator() + expected);
-        QCOMPARE(TestStore::value(QStringLiteral("Output Folder")), homeWithSeparator() + expected);
+        QCOMPARE(TestStore::value(Settings::Key::OutputFolder), homeWithSeparator() + expected);
         QVERIFY(form->Frame2->isEnabled());
         QVERIFY(DialogsForTesting::takeShown().isEmpty());
     }
@@ -290,7 +312,7 @@ private Q_SLOTS:
     // A new user on a machine without a Desktop folder: the shipped samples, the sample button,
     // No, "Start Splitting". The pieces land in the home folder at the first press.
     void newUserWithoutDesktopSplitsTheSamplesIntoHome() {
-        SetProgramFolderForTesting(qEnvironmentVariable("VELQUIST_PROGRAM_DIR"));
+        SetProgramFolderForTesting(TestEnvironment::programFolder());
         const QStringList samples =
             QDir(ProgramFolder() + QStringLiteral("/Samples")).entryList(QDir::Files, QDir::Name);
         QVERIFY(samples.size() >= 3);

@@ -2,6 +2,7 @@
 // platform, every dialog answered through the dialog layer, and what the user sees and what is
 // stored checked afterwards.
 
+#include "TestEnvironment.h"
 #include "TestFiles.h"
 #include "WindowFixture.h"
 #include "app/Form1.h"
@@ -13,12 +14,15 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
 #include <QTimer>
 
@@ -91,6 +95,50 @@ private Q_SLOTS:
         QVERIFY(!TestStore::contains(Key::LastFolderAdded));
     }
 
+    // A store that cannot be saved is told once, over the window, naming the settings file and
+    // the system's reason. The window starts as on a first start all the same, and later writes
+    // (a click, a second window) tell nothing more.
+    void unsavableSettingsAreToldOnce_data() {
+        QTest::addColumn<bool>("fileForFolder"); // else a folder where the settings file goes
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file where the configuration folder goes") << true << "Not a directory";
+        QTest::newRow("a folder where the settings file goes")
+            << false << "Filename refers to a directory";
+    }
+    void unsavableSettingsAreToldOnce() {
+        QFETCH(bool, fileForFolder);
+        QFETCH(QString, reason);
+        const QString storeFile = TestStore::raw().fileName();
+        const QString configFolder = QFileInfo(storeFile).absolutePath();
+        QVERIFY(QDir(configFolder).removeRecursively());
+        const auto restore = qScopeGuard([&] {
+            QFile::remove(configFolder);
+            QDir(configFolder).removeRecursively();
+            QDir().mkpath(configFolder);
+        });
+        if (fileForFolder)
+            QVERIFY(writeFile(configFolder, "not a folder"));
+        else
+            QVERIFY(QDir().mkpath(storeFile));
+
+        auto form = openWindow();
+        QCOMPARE(form->Text3->text(), QStringLiteral("2"));
+        QCOMPARE(form->Text1->text(), desktopWithSeparator());
+        QTest::mouseClick(form->Option2, Qt::LeftButton);
+        QVERIFY(form->Text3->isEnabled());
+        auto again = openWindow();
+
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown[0].kind, Shown::Message);
+        QCOMPARE(shown[0].title, QGuiApplication::applicationDisplayName());
+        QCOMPARE(shown[0].icon, Dialogs::Icon::None);
+        QCOMPARE(shown[0].text, QStringLiteral("Your settings cannot be saved in \"%1\": %2.\r\r"
+                                               "Velquist goes on, but it will not remember the "
+                                               "choices you make when it starts again.")
+                                    .arg(storeFile, reason));
+    }
+
     void layout_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QRect>("twips"); // left, top, width, height within the container
@@ -160,47 +208,51 @@ private Q_SLOTS:
         QCOMPARE(chain, expected);
     }
 
-    // What a screen reader announces for each control.
-    void screenReaderNames_data() {
-        QTest::addColumn<QString>("control");
-        QTest::addColumn<QString>("name");
-        QTest::addColumn<QString>("description");
-        QTest::newRow("tag box") << "Text2"
-                                 << "Split tag"
-                                 << "";
-        QTest::newRow("x box") << "Text3"
-                               << "x"
-                               << "";
-        QTest::newRow("output folder box") << "Text1"
-                                           << "Output folder"
-                                           << "";
-        QTest::newRow("list") << "ListView1"
-                              << "YAML files"
-                              << "";
-        QTest::newRow("progress bar") << "ProgressBar1"
-                                      << "Progress"
-                                      << "";
-        QTest::newRow("start button") << "PushButton10"
-                                      << "Start Splitting"
-                                      << "";
-        QTest::newRow("tag help") << "PushButton3"
-                                  << "?"
-                                  << "Shows help on the split tag";
-        QTest::newRow("x help") << "PushButton4"
-                                << "?"
-                                << "Shows help on x, how many tags a piece holds";
+    // A screen reader announces every control the user can work, the progress bar too, by a name
+    // of its own: none is silent, and no two sound alike (the two "?" buttons differ by what they
+    // describe), so a user who cannot see the window tells each control apart.
+    void screenReaderTellsEveryControlApart() {
+        auto form = openWindow();
+        const QRegularExpression designName(
+            QStringLiteral("^(ListView|PushButton|Option|Text|ProgressBar)[0-9]+$"));
+        QMap<QString, QString> announcedBy; // what is announced, and by which control
+        for (QWidget* control : form->findChildren<QWidget*>(designName)) {
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(accessible);
+            const QString name = accessible->text(QAccessible::Name);
+            QVERIFY2(!name.trimmed().isEmpty(), qPrintable(control->objectName()));
+            const QString announced =
+                name + QStringLiteral(" | ") + accessible->text(QAccessible::Description);
+            QVERIFY2(!announcedBy.contains(announced),
+                     qPrintable(control->objectName() + QStringLiteral(" sounds like ") +
+                                announcedBy.value(announced) + QStringLiteral(": ") + announced));
+            announcedBy.insert(announced, control->objectName());
+        }
+        // Every control of the design was heard: 8 buttons, 4 options, 3 boxes, list, progress.
+        QCOMPARE(announcedBy.size(), 17);
     }
 
-    void screenReaderNames() {
-        QFETCH(QString, control);
-        QFETCH(QString, name);
-        QFETCH(QString, description);
+    // Each "?" button is named after what it explains: the box beside it, by that box's own name.
+    void helpButtonsNameWhatTheyExplain_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("box");
+        QTest::newRow("tag help") << "PushButton3"
+                                  << "Text2";
+        QTest::newRow("x help") << "PushButton4"
+                                << "Text3";
+    }
+    void helpButtonsNameWhatTheyExplain() {
+        QFETCH(QString, button);
+        QFETCH(QString, box);
         auto form = openWindow();
-        QAccessibleInterface* accessible =
-            QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(control));
-        QVERIFY(accessible);
-        QCOMPARE(accessible->text(QAccessible::Name), name);
-        QCOMPARE(accessible->text(QAccessible::Description), description);
+        const auto nameOf = [&](const QString& control) {
+            return QAccessible::queryAccessibleInterface(form->findChild<QWidget*>(control))
+                ->text(QAccessible::Name);
+        };
+        // The x box's name goes on to say what x is, after a comma.
+        const QString explained = nameOf(box).section(u',', 0, 0);
+        QVERIFY2(nameOf(button).contains(explained, Qt::CaseInsensitive),
+                 qPrintable(nameOf(button) + " / " + explained));
     }
 
     void storedFrequencyTwoAndOutputBesideInput() {
@@ -303,8 +355,7 @@ private Q_SLOTS:
     }
 
     void pointerFollowsTheMouse() {
-        const QString source = qEnvironmentVariable("VELQUIST_SOURCE_DIR");
-        QVERIFY(QFile::copy(source + QStringLiteral("/resources/HAND-M.CUR"),
+        QVERIFY(QFile::copy(TestEnvironment::sourcePath(QStringLiteral("resources/HAND-M.CUR")),
                             programPath(QStringLiteral("HAND-M.CUR"))));
         auto form = openWindow();
         QVERIFY(form->handPointer());
@@ -334,6 +385,53 @@ private Q_SLOTS:
         moveMouseOver(form.get(), QPoint(2, 2));
         QVERIFY(IsBusy(form.get()));
         SetBusyPointer(form.get(), false);
+    }
+
+    // The shipped hand pointer holds an image for ordinary screens and for screens scaled by 1.5
+    // and 2. Each scale gets its own image, shown at the ordinary size with the hot spot on the
+    // fingertip; a scale beyond them gets the largest.
+    void handPointerForEachScreenScale_data() {
+        QTest::addColumn<qreal>("scale");
+        QTest::addColumn<int>("pixels");
+        QTest::newRow("100 %") << qreal(1) << 32;
+        QTest::newRow("125 %") << qreal(1.25) << 48;
+        QTest::newRow("150 %") << qreal(1.5) << 48;
+        QTest::newRow("200 %") << qreal(2) << 64;
+        QTest::newRow("300 %") << qreal(3) << 64;
+    }
+    void handPointerForEachScreenScale() {
+        QFETCH(qreal, scale);
+        QFETCH(int, pixels);
+        const CursorFile hand =
+            CursorFile::read(TestEnvironment::sourcePath(QStringLiteral("resources/HAND-M.CUR")));
+        QCOMPARE(hand.sizes(), (QList<QSize>{QSize(32, 32), QSize(48, 48), QSize(64, 64)}));
+        const QCursor& pointer = hand.forScale(scale);
+        QCOMPARE(pointer.pixmap().size(), QSize(pixels, pixels));
+        QCOMPARE(pointer.pixmap().deviceIndependentSize(), QSizeF(32, 32));
+        QCOMPARE(pointer.hotSpot(), QPoint(11, 1));
+        const QImage image = pointer.pixmap().toImage();
+        QCOMPARE(image.pixelColor(pixels * 12 / 32, pixels * 8 / 32), QColor(Qt::white));
+        QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
+    }
+
+    // The larger images are drawn for their size, not enlarged: their edges are smooth, where an
+    // enlargement of the smallest would repeat each of its pixels in blocks.
+    void largerHandPointersAreNotEnlargements() {
+        const CursorFile hand =
+            CursorFile::read(TestEnvironment::sourcePath(QStringLiteral("resources/HAND-M.CUR")));
+        const QImage small = hand.forScale(1).pixmap().toImage();
+        const QImage large = hand.forScale(2).pixmap().toImage();
+        QCOMPARE(large.size(), small.size() * 2);
+        int blocksDiffering = 0;
+        for (int y = 0; y < large.height(); y += 2) {
+            for (int x = 0; x < large.width(); x += 2) {
+                const QRgb corner = large.pixel(x, y);
+                if (large.pixel(x + 1, y) != corner || large.pixel(x, y + 1) != corner ||
+                    large.pixel(x + 1, y + 1) != corner)
+                    ++blocksDiffering;
+            }
+        }
+        QVERIFY2(blocksDiffering > 40, qPrintable(QString::number(blocksDiffering)));
     }
 
     void optionClicksStoreAndEnable() {

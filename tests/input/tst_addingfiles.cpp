@@ -17,7 +17,10 @@
 #include <QTest>
 #include <QUrl>
 #include <memory>
+
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -43,11 +46,13 @@ void dropOn(InputList& list, const QStringList& paths) {
     dropUrls(list, urls);
 }
 
+#ifdef Q_OS_UNIX
 // A dropped file named by the bytes of its path, as the desktop sends a name that is not UTF-8.
 QUrl fileUrl(const QString& folder, const QByteArray& name) {
     return QUrl::fromEncoded("file://" +
                              (QFile::encodeName(folder) + '/' + name).toPercentEncoding("/"));
 }
+#endif
 
 const QString TooManyFiles = QStringLiteral(
     "You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.");
@@ -199,6 +204,7 @@ private Q_SLOTS:
         QCOMPARE(entryTexts(list()), Under(root(), {"P/p.txt", "P/p.yml", "P/Q/q.dat", "R/r.md"}));
     }
 
+#ifdef Q_OS_UNIX
     void onlyRegularFilesAreAdded_data() {
         QTest::addColumn<bool>("dropped");
         QTest::newRow("dropped folder") << true;
@@ -287,6 +293,7 @@ private Q_SLOTS:
                                           "ListView1_OLEDragDrop at line 100\r\r"),
                  qPrintable(shown[0].text));
     }
+#endif
 
     void dropASingleTextFile() {
         QVERIFY(MakeTree(root(), {"notes.txt"}));

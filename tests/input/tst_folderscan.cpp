@@ -1,3 +1,4 @@
+#include "NativePaths.h"
 #include "TreeFixture.h"
 #include "input/AddFolder.h"
 #include "input/FolderListing.h"
@@ -11,6 +12,16 @@
 
 namespace {
 
+// The scan over a folder list written as the tests write paths, with "/".
+void Scan(QStringList& folders, bool recurse,
+          const FolderListing& listing = FileSystemFolderListing()) {
+    QStringList given;
+    for (const QString& folder : folders)
+        given.append(ToProgramPath(folder));
+    AppendSubFolders(given, recurse, listing);
+    folders = FromProgramTexts(given);
+}
+
 // The real file system, except for the folders the test makes deny listing, vanish, break off or
 // carry other attribute values.
 class ScriptedListing : public FolderListing {
@@ -20,17 +31,19 @@ public:
     QHash<QString, int> attributeValues;
     QStringList attributesFail;
 
-    Attributes attributes(const QString& folder) const override {
+    Attributes attributes(const QString& given) const override {
+        const QString folder = FromProgramText(given);
         if (attributesFail.contains(folder))
             return {0, Outcome::Failed, "Cannot read the attributes of " + folder + ": test"};
         if (attributeValues.contains(folder))
             return {attributeValues.value(folder), Outcome::Done, {}};
-        return real.attributes(folder);
+        return real.attributes(given);
     }
-    SubFolders subFolders(const QString& folder) const override {
+    SubFolders subFolders(const QString& given) const override {
+        const QString folder = FromProgramText(given);
         if (listingFails.contains(folder))
             return {{}, {}, listingFails.value(folder), "test"};
-        SubFolders result = real.subFolders(folder);
+        SubFolders result = real.subFolders(given);
         if (breaksOffAfterFirst.contains(folder)) {
             result.names = result.names.mid(0, 1);
             result.outcome = Outcome::Failed;
@@ -53,7 +66,7 @@ private:
 
     QStringList scan(const QStringList& folders, const FolderListing& listing) {
         QStringList list = folders;
-        AppendSubFolders(list, true, listing);
+        Scan(list, true, listing);
         return list;
     }
 
@@ -77,28 +90,28 @@ private Q_SLOTS:
     void withoutSubFoldersLeavesTheListUnchanged() {
         QVERIFY(MakeTree(root_, {"a.yml"}));
         QStringList list{root_ + "/"};
-        AppendSubFolders(list, true);
+        Scan(list, true);
         QCOMPARE(list, QStringList{root_ + "/"});
     }
 
     void levelByLevel() {
         QVERIFY(MakeTree(root_, {"A/B/D/", "A/C/"}));
         QStringList list{root_ + "/A/"};
-        AppendSubFolders(list, true);
+        Scan(list, true);
         QCOMPARE(list, Under(root_, {"A/", "A/B/", "A/C/", "A/B/D/"}));
     }
 
     void levelByLevelOverSeveralStartFolders() {
         QVERIFY(MakeTree(root_, {"A/A1/A2/", "B/B1/", "B/b2/"}));
         QStringList list{root_ + "/A/", root_ + "/B/"};
-        AppendSubFolders(list, true);
+        Scan(list, true);
         QCOMPARE(list, Under(root_, {"A/", "B/", "A/A1/", "B/B1/", "B/b2/", "A/A1/A2/"}));
     }
 
     void withoutRecursionOneLevelOnly() {
         QVERIFY(MakeTree(root_, {"A/B/D/", "A/C/"}));
         QStringList list{root_ + "/A/"};
-        AppendSubFolders(list, false);
+        Scan(list, false);
         QCOMPARE(list, Under(root_, {"A/", "A/B/", "A/C/"}));
     }
 
@@ -111,14 +124,19 @@ private Q_SLOTS:
         QTest::newRow("euro sign") << QString::fromUtf8("price \u20ac") << true;
         QTest::newRow("en dash") << QString::fromUtf8("a \u2013 b") << true;
         QTest::newRow("beyond the basic plane") << QString::fromUtf8("\U0001F600") << true;
+#ifndef Q_OS_WIN
+        // Characters that no Windows name may hold.
         QTest::newRow("backslash") << "a\\b" << true;
         QTest::newRow("control character") << "tab\there" << false;
         QTest::newRow("escape") << "esc\x1b" << false;
+#endif
         QTest::newRow("delete") << "del\x7f" << false;
         QTest::newRow("C1 control") << QString("c1") + QChar(0x85) << false;
         QTest::newRow("last C1 control") << QString("c1") + QChar(0x9f) << false;
         QTest::newRow("no-break space") << QString("nb") + QChar(0xa0) << true;
+#ifndef Q_OS_WIN
         QTest::newRow("question mark") << "what?" << false;
+#endif
     }
     // A sub-folder with an unacceptable name is left out together with its subtree.
     void subFolderNames() {
@@ -126,7 +144,7 @@ private Q_SLOTS:
         QFETCH(bool, kept);
         QVERIFY(MakeTree(root_, {name + "/inner/", "sibling/"}));
         QStringList list{root_ + "/"};
-        AppendSubFolders(list, true);
+        Scan(list, true);
         QCOMPARE(list.contains(root_ + "/" + name + "/"), kept);
         QCOMPARE(list.contains(root_ + "/" + name + "/inner/"), kept);
         QVERIFY(list.contains(root_ + "/sibling/"));
@@ -186,15 +204,21 @@ private Q_SLOTS:
         QCOMPARE(scan({root_ + "/"}, listing), expected);
     }
 
+    // A drive's root is hidden and system on Windows, and still looked into.
     void rootIsNeverSkipped() {
+#ifdef Q_OS_WIN
+        const QString root = dir_.path().left(3); // "C:/"
+#else
+        const QString root = "/";
+#endif
         ScriptedListing listing;
-        listing.attributeValues.insert("/", 22);
-        QStringList list{"/"};
-        AppendSubFolders(list, false, listing);
+        listing.attributeValues.insert(root, 22);
+        QStringList list{root};
+        Scan(list, false, listing);
         // The top folder that holds this test's own folder is certain to be there.
-        const QString top = "/" + dir_.path().section('/', 1, 1) + "/";
+        const QString top = root + dir_.path().section('/', 1, 1) + "/";
         QVERIFY2(list.contains(top), qPrintable(top + " not in " + list.join(", ")));
-        QCOMPARE(list.first(), "/");
+        QCOMPARE(list.first(), root);
     }
 
     void hiddenSystemStartFolderIsNotLookedInto() {
@@ -257,9 +281,10 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown.first().kind, DialogsForTesting::Shown::ErrorBox);
         QCOMPARE(shown.first().title, "Velquist Test");
-        QVERIFY2(shown.first().text.startsWith("Cannot read the attributes of " + root_ +
-                                               "/A/B/: test\r\nin DorrinTitle2021/08/31."
-                                               "AddFolder.GetSubDirectories2016 at line "),
+        QVERIFY2(FromProgramText(shown.first().text)
+                     .startsWith("Cannot read the attributes of " + root_ +
+                                 "/A/B/: test\r\nin DorrinTitle2021/08/31."
+                                 "AddFolder.GetSubDirectories2016 at line "),
                  qPrintable(shown.first().text));
     }
 
@@ -275,10 +300,11 @@ private Q_SLOTS:
         }
         QVERIFY(QDir().mkpath(path + "/" + segment));
         QStringList list{root_ + "/"};
-        AppendSubFolders(list, true);
+        Scan(list, true);
         QCOMPARE(list, expected);
     }
 
+#ifdef Q_OS_UNIX
     void links_data() {
         QTest::addColumn<QStringList>("links"); // "name=target", both under the case's folder
         QTest::addColumn<QStringList>("expected");
@@ -306,9 +332,10 @@ private Q_SLOTS:
             QVERIFY(QFile::link(root_ + "/" + parts[1], root_ + "/" + parts[0]));
         }
         QStringList list{root_ + "/A/"};
-        AppendSubFolders(list, true);
+        Scan(list, true);
         QCOMPARE(list, Under(root_, expected));
     }
+#endif
 
     // Closing the window ends the program at once: a scan in progress stops at its next turn of
     // the event loop.
@@ -317,7 +344,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(
             this, [] { EndApplication(); }, Qt::QueuedConnection);
         QStringList list{root_ + "/A/"};
-        AppendSubFolders(list, true);
+        Scan(list, true);
         ResetApplicationEndingForTesting();
         QCOMPARE(list, Under(root_, {"A/"}));
     }
@@ -328,7 +355,7 @@ private Q_SLOTS:
         QMetaObject::invokeMethod(
             this, [&] { delivered = true; }, Qt::QueuedConnection);
         QStringList list{root_ + "/A/"};
-        AppendSubFolders(list, true);
+        Scan(list, true);
         QVERIFY(delivered);
     }
 };

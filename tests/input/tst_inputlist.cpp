@@ -1,3 +1,4 @@
+#include "TestEnvironment.h"
 #include "input/InputList.h"
 #include "platform/BusyPointer.h"
 #include "platform/ProgramFolder.h"
@@ -5,10 +6,14 @@
 #include <QApplication>
 #include <QDragEnterEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <memory>
@@ -62,7 +67,7 @@ private Q_SLOTS:
         list_ = new InputList(form_.get());
         layout->addWidget(list_);
         list_->addColumn();
-        SetProgramFolderForTesting(qEnvironmentVariable("VELQUIST_SOURCE_DIR") + "/resources");
+        SetProgramFolderForTesting(TestEnvironment::sourcePath("resources"));
         form_->show();
         QVERIFY(QTest::qWaitForWindowExposed(form_.get()));
     }
@@ -284,6 +289,143 @@ private Q_SLOTS:
         SetBusyPointer(form_.get(), false);
         list_->clearEntries();
         QCOMPARE(list_->entryCount(), 0);
+    }
+
+    // A run reads a long list again only when its count of changes moved: every way the entries
+    // change moves it, and looking at the list does not.
+    void everyChangeOfTheEntriesIsCounted() {
+        std::uint64_t last = list_->changes();
+        const auto changedSinceLast = [&] {
+            const bool changed = list_->changes() != last;
+            last = list_->changes();
+            return changed;
+        };
+        fill({"a", "b", "c"});
+        QVERIFY(changedSinceLast());
+        list_->AddInputFiles({"d", "e"});
+        QVERIFY(changedSinceLast());
+        click(rowCenter(0));
+        QCOMPARE(texts().size(), 5);
+        QVERIFY(!changedSinceLast());
+        press(rowCenter(0));
+        moveTo(rowCenter(1));
+        release(rowCenter(1));
+        QCOMPARE(texts(), QStringList({"b", "a", "c", "d", "e"}));
+        QVERIFY(changedSinceLast());
+        QTest::mouseDClick(viewport(), Qt::LeftButton, {}, rowCenter(4));
+        QCOMPARE(texts().size(), 4);
+        QVERIFY(changedSinceLast());
+        list_->clearEntries();
+        QVERIFY(changedSinceLast());
+    }
+
+    // Delete removes the selected entry, as a double-click does, and is refused while the window
+    // is busy.
+    void deleteKeyRemovesTheSelectedEntry() {
+        fill({"a", "b", "c"});
+        click(rowCenter(1));
+        list_->setFocus();
+        SetBusyPointer(form_.get(), true);
+        QTest::keyClick(list_, Qt::Key_Delete);
+        QCOMPARE(texts(), QStringList({"a", "b", "c"}));
+        SetBusyPointer(form_.get(), false);
+        QTest::keyClick(list_, Qt::Key_Delete);
+        QCOMPARE(texts(), QStringList({"a", "c"}));
+
+        list_->clearSelection();
+        QTest::keyClick(list_, Qt::Key_Delete);
+        QCOMPARE(texts(), QStringList({"a", "c"}));
+    }
+
+    // A right-click on an entry opens a menu whose "Remove" removes that entry, unless the window
+    // is busy, when "Remove" is disabled. The press that opened the menu ends no drag gesture of
+    // its own, since the menu takes the release: moving over the list afterwards swaps nothing.
+    void removeFromTheEntryMenu_data() {
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("at rest") << false;
+        QTest::newRow("busy") << true;
+    }
+    void removeFromTheEntryMenu() {
+        QFETCH(bool, busy);
+        fill({"a", "b", "c"});
+        SetBusyPointer(form_.get(), busy);
+        QStringList offered;
+        bool removeEnabled = !busy;
+        QTimer::singleShot(0, list_, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* action : menu->actions()) {
+                offered.append(action->text());
+                if (action->text() == "Remove") {
+                    removeEnabled = action->isEnabled();
+                    action->trigger();
+                }
+            }
+            menu->close();
+        });
+        // The desktop sends the menu request with the press, as the offscreen platform does not.
+        QTest::mousePress(viewport(), Qt::RightButton, {}, rowCenter(1));
+        QContextMenuEvent request(QContextMenuEvent::Mouse, rowCenter(1),
+                                  viewport()->mapToGlobal(rowCenter(1)));
+        QApplication::sendEvent(viewport(), &request);
+        QCOMPARE(offered, QStringList{"Remove"});
+        QCOMPARE(removeEnabled, !busy);
+        moveTo(rowCenter(0));
+        moveTo(rowCenter(2));
+        QTest::mouseRelease(viewport(), Qt::RightButton, {}, rowCenter(2));
+        QCOMPARE(texts(), busy ? QStringList({"a", "b", "c"}) : QStringList({"a", "c"}));
+        SetBusyPointer(form_.get(), false);
+    }
+
+    // Long paths are shortened in the middle, so files of one folder look different in the list:
+    // their folder's start is shown alike, the ends of their names apart.
+    void longPathsKeepTheirFileNameInSight() {
+        form_->resize(640, 200);
+        const QString folder = "/home/someone/Documents/Projects/Customers/2026/December/Regional "
+                               "Offices/North and South/Samples/";
+        fill({folder + "contacts-north.yml", folder + "contacts-south.yml"});
+        // As in the window: the column keeps its width, narrower than the list here.
+        list_->header()->setStretchLastSection(false);
+        list_->setColumnWidthTwips(7000);
+        QTRY_VERIFY(viewport()->width() > list_->columnWidth(0));
+        QVERIFY(list_->fontMetrics().horizontalAdvance(texts()[0]) > list_->columnWidth(0));
+        list_->clearSelection();
+        list_->selectionModel()->clearCurrentIndex();
+
+        const QImage view = viewport()->grab().toImage();
+        const QRect first = list_->visualItemRect(list_->topLevelItem(0));
+        const QRect second = list_->visualItemRect(list_->topLevelItem(1));
+        const int quarter = first.width() / 4;
+        const auto part = [&](const QRect& row, int left) {
+            return view.copy(QRect(row.left() + left, row.top(), quarter, row.height()));
+        };
+        QCOMPARE(part(first, 0), part(second, 0));
+        QVERIFY(part(first, 3 * quarter) != part(second, 3 * quarter));
+        QCOMPARE(texts()[1], folder + "contacts-south.yml");
+    }
+
+    // Each entry's tooltip shows its whole path with the list's hint after it, and follows the
+    // entry when the drag gesture moves it. Below the entries the list's own hint shows.
+    void entryTooltipShowsTheWholePath() {
+        fill({"/data/first.yml", "/data/second.yml"});
+        QCOMPARE(list_->topLevelItem(1)->toolTip(0), "/data/second.yml\n" + InputList::Hint);
+        press(rowCenter(0));
+        moveTo(rowCenter(1));
+        release(rowCenter(1));
+        QCOMPARE(texts(), QStringList({"/data/second.yml", "/data/first.yml"}));
+        QCOMPARE(list_->topLevelItem(1)->toolTip(0), "/data/first.yml\n" + InputList::Hint);
+
+        QHelpEvent overEntry(QEvent::ToolTip, rowCenter(1), viewport()->mapToGlobal(rowCenter(1)));
+        QApplication::sendEvent(viewport(), &overEntry);
+        QTRY_COMPARE(QToolTip::text(), "/data/first.yml\n" + InputList::Hint);
+        QToolTip::hideText();
+        QHelpEvent belowEntries(QEvent::ToolTip, belowTheEntries(),
+                                viewport()->mapToGlobal(belowTheEntries()));
+        QApplication::sendEvent(viewport(), &belowEntries);
+        QTRY_COMPARE(QToolTip::text(), InputList::Hint);
+        QToolTip::hideText();
+        QCOMPARE(list_->toolTip(), InputList::Hint);
+        QCOMPARE(list_->accessibleDescription(), InputList::Hint);
     }
 
     void dragOver_data() {

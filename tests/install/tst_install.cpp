@@ -2,6 +2,8 @@
 // prefix /usr, every file in its usual place, the desktop's validators satisfied, and the
 // installed programs finding what they ship with.
 
+#include "ChildProgram.h"
+#include "TestEnvironment.h"
 #include "TestFiles.h"
 #include "app/SampleFiles.h"
 
@@ -9,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMimeDatabase>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
@@ -22,28 +25,23 @@ namespace {
 const QString AppId = QStringLiteral("example.velquist.Velquist");
 
 QString sourcePath(const QString& relative) {
-    return qEnvironmentVariable("VELQUIST_SOURCE_DIR") + QLatin1Char('/') + relative;
+    return TestEnvironment::sourcePath(relative);
 }
 
-struct Finished {
-    int status = -1; // -1: did not run, or crashed
-    QString out;
-    QString err;
-};
+// The installer, the validators and the installed programs get this long to run.
+constexpr int FinishWithinSeconds = 120;
 
-Finished
+ChildRun
 runProgram(const QString& program, const QStringList& arguments,
            const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(environment);
-    process.start(program, arguments);
-    process.waitForFinished(120000);
-    Finished finished;
-    if (process.exitStatus() == QProcess::NormalExit && process.error() != QProcess::FailedToStart)
-        finished.status = process.exitCode();
-    finished.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    finished.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return finished;
+    return runChild(program, arguments,
+                    {.environment = environment, .seconds = FinishWithinSeconds});
+}
+
+// The text of a gzip file, unpacked by gzip itself.
+QByteArray gunzipped(const QString& path) {
+    return runProgram(QStringLiteral("gzip"), {QStringLiteral("-d"), QStringLiteral("-c"), path})
+        .out.toUtf8();
 }
 
 // The value of one key of a desktop entry's main group.
@@ -72,9 +70,9 @@ private Q_SLOTS:
         QVERIFY(stage_.isValid());
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DESTDIR"), stage_.path());
-        const Finished install =
-            runProgram(qEnvironmentVariable("CMAKE_COMMAND"),
-                       {QStringLiteral("--install"), qEnvironmentVariable("VELQUIST_BUILD_DIR"),
+        const ChildRun install =
+            runProgram(QStringLiteral(VELQUIST_TEST_CMAKE_COMMAND),
+                       {QStringLiteral("--install"), QStringLiteral(VELQUIST_TEST_BUILD_DIR),
                         QStringLiteral("--prefix"), QStringLiteral("/usr")},
                        environment);
         QVERIFY2(install.status == 0, qPrintable(install.out + install.err));
@@ -141,6 +139,50 @@ private Q_SLOTS:
         QVERIFY(metainfo.contains(QStringLiteral("<id>%1</id>").arg(AppId)));
         QVERIFY(metainfo.contains(
             QStringLiteral("<launchable type=\"desktop-id\">%1.desktop</launchable>").arg(AppId)));
+        QVERIFY(metainfo.contains(QStringLiteral("<project_license>MIT</project_license>")));
+    }
+
+    // A file manager offers the window for YAML files under every name the type goes by, and
+    // passes the chosen files on its command line.
+    void menuEntryOpensYamlFiles() {
+        const QString entry = installed(QStringLiteral("share/applications/%1.desktop").arg(AppId));
+        QCOMPARE(desktopEntryValue(entry, QStringLiteral("Exec")), QStringLiteral("velquist %F"));
+        const QStringList types =
+            desktopEntryValue(entry, QStringLiteral("MimeType")).split(u';', Qt::SkipEmptyParts);
+        for (const char* type :
+             {"application/yaml", "application/x-yaml", "text/yaml", "text/x-yaml"})
+            QVERIFY2(types.contains(QLatin1String(type)), type);
+        // Whatever this system's type database calls a .yml file is among them.
+        const QMimeType yaml = QMimeDatabase().mimeTypeForFile(QStringLiteral("people.yml"),
+                                                               QMimeDatabase::MatchExtension);
+        QVERIFY2(types.contains(yaml.name()), qPrintable(yaml.name()));
+    }
+
+    // The licence and the change log are where the distribution keeps them, the licence in its
+    // machine-readable form.
+    void licenceAndChangeLog() {
+        const QString copyright =
+            QString::fromUtf8(readFile(installed(QStringLiteral("share/doc/velquist/copyright"))));
+        QVERIFY2(copyright.startsWith(QStringLiteral(
+                     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")),
+                 qPrintable(copyright));
+        QVERIFY(copyright.contains(QStringLiteral("\nLicense: Expat\n")));
+        // The licence's text is the project's LICENSE, line by line.
+        const QStringList licence =
+            QString::fromUtf8(readFile(sourcePath(QStringLiteral("LICENSE"))))
+                .split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(licence.size() > 10);
+        qsizetype terms = 0;
+        while (terms < licence.size() && !licence[terms].startsWith(QLatin1String("Permission")))
+            ++terms;
+        QVERIFY(terms < licence.size());
+        for (const QString& line : licence.mid(terms))
+            QVERIFY2(copyright.contains(QLatin1Char(' ') + line + QLatin1Char('\n')),
+                     qPrintable(line));
+
+        const QByteArray changelog =
+            gunzipped(installed(QStringLiteral("share/doc/velquist/changelog.gz")));
+        QVERIFY2(changelog.startsWith("velquist (" VELQUIST_VERSION ") "), changelog.constData());
     }
 
     // Each validator must pass without a complaint; where its Debian package is not installed (the
@@ -154,10 +196,12 @@ private Q_SLOTS:
         QTest::newRow("software-centre description")
             << "appstreamcli" << QStringList{QStringLiteral("validate"), QStringLiteral("--no-net")}
             << QStringLiteral("share/metainfo/%1.metainfo.xml").arg(AppId);
-        QTest::newRow("manual") << "groff"
-                                << QStringList{QStringLiteral("-man"), QStringLiteral("-ww"),
-                                               QStringLiteral("-z")}
-                                << QStringLiteral("share/man/man1/velquist-split.1");
+        const QStringList groff{QStringLiteral("-man"), QStringLiteral("-ww"),
+                                QStringLiteral("-z")};
+        QTest::newRow("manual of velquist-split")
+            << "groff" << groff << QStringLiteral("share/man/man1/velquist-split.1.gz");
+        QTest::newRow("manual of velquist")
+            << "groff" << groff << QStringLiteral("share/man/man1/velquist.1.gz");
     }
     void validators() {
         QFETCH(QString, tool);
@@ -167,7 +211,14 @@ private Q_SLOTS:
         const QString program = QStandardPaths::findExecutable(tool);
         if (program.isEmpty())
             QSKIP(qPrintable(tool + QStringLiteral(" is not installed")));
-        const Finished check = runProgram(program, arguments << installed(file));
+        // Manuals are installed compressed; the validator reads them as they unpack.
+        QTemporaryDir unpacked;
+        QString checked = installed(file);
+        if (file.endsWith(QLatin1String(".gz"))) {
+            checked = unpacked.filePath(QFileInfo(file).completeBaseName());
+            QVERIFY(writeFile(checked, gunzipped(installed(file))));
+        }
+        const ChildRun check = runProgram(program, arguments << checked);
         QVERIFY2(check.status == 0, qPrintable(check.out + check.err));
         // desktop-file-validate and groff name what they dislike but still succeed.
         if (tool != QLatin1String("appstreamcli"))
@@ -177,7 +228,7 @@ private Q_SLOTS:
     void installedSplitWritesPieces() {
         QTemporaryDir out;
         const QString sample = installed(QStringLiteral("share/velquist/Samples/contacts.yml"));
-        const Finished split = runProgram(installed(QStringLiteral("bin/velquist-split")),
+        const ChildRun split = runProgram(installed(QStringLiteral("bin/velquist-split")),
                                           {QStringLiteral("--tag"), QStringLiteral("firstName"),
                                            QStringLiteral("--out"), out.path(), sample});
         QVERIFY2(split.status == 0, qPrintable(split.err));
@@ -192,10 +243,34 @@ private Q_SLOTS:
         }
     }
 
-    // The installed window, started as from the menu by a new user, records the samples of its
-    // data folder at its first start.
+    // The installed window, started as from the menu, records the samples of its data folder at
+    // its first start; also for a user whose store holds the record that the build folder's
+    // window made (scripts/start.sh), which names the build folder's samples.
+    void installedWindowFindsItsSamples_data() {
+        QTest::addColumn<bool>("buildFolderRecorded");
+        QTest::newRow("a new user") << false;
+        QTest::newRow("a user of the build folder's window") << true;
+    }
     void installedWindowFindsItsSamples() {
+        QFETCH(bool, buildFolderRecorded);
         QTemporaryDir home;
+        const QString store = home.filePath(QStringLiteral("config/Harlwick.ini"));
+        const auto stored = [&](const QString& key) {
+            return QSettings(store, QSettings::IniFormat).value(QStringLiteral("Velquist/") + key);
+        };
+        if (buildFolderRecorded) {
+            const QString buildSamples =
+                TestEnvironment::programFolder() + QStringLiteral("/Samples/");
+            QStringList paths;
+            for (const QString& name : QDir(buildSamples).entryList(QDir::Files, QDir::Name))
+                paths.append(buildSamples + name);
+            QVERIFY(!paths.isEmpty());
+            QSettings planted(store, QSettings::IniFormat);
+            planted.setValue(QStringLiteral("Velquist/Snapshot"),
+                             ScrambleText(paths.join(u'|'), SampleRecordKey));
+            planted.sync();
+            QCOMPARE(planted.status(), QSettings::NoError);
+        }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("HOME"), home.path());
@@ -211,10 +286,6 @@ private Q_SLOTS:
         });
 
         // Start-up records the samples before it restores the output folder, which it stores.
-        const QString store = home.filePath(QStringLiteral("config/Harlwick.ini"));
-        const auto stored = [&](const QString& key) {
-            return QSettings(store, QSettings::IniFormat).value(QStringLiteral("Velquist/") + key);
-        };
         const QString outputFolder = QStringLiteral("Output Folder");
         const bool startedOrEnded = QTest::qWaitFor(
             [&] {

@@ -1,34 +1,56 @@
-// The yields of a long operation: the event loop gets its first turn at once and later ones as
-// the operation goes on, and an ending program stops the operation.
+// The yields of a long operation: the event loop gets its first turn at once and later ones once a
+// frame's time has passed, and an ending program stops the operation. The yields read a clock of
+// the test's own, which moves only when the test moves it.
 
 #include "platform/ApplicationEnding.h"
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 #include <QTimer>
+
+namespace {
+
+using Clock = PacedYields::Clock;
+
+Clock::time_point testNow;
+
+Clock::time_point testClock() {
+    return testNow;
+}
+
+// A frame lasts 1/30 s at most.
+constexpr auto LongestFrame = std::chrono::milliseconds(34);
+
+} // namespace
 
 class TestPacedYields : public QObject {
     Q_OBJECT
 
 private:
-    // Longer than a frame, which lasts 1/30 s at most.
-    static constexpr int WorkMilliseconds = 60;
+    static PacedYields yieldsOnTheTestClock() {
+        PacedYields yields;
+        yields.setClock(testClock);
+        return yields;
+    }
 
 private Q_SLOTS:
+    void init() { testNow = Clock::time_point(std::chrono::hours(1)); }
     void cleanup() { ResetApplicationEndingForTesting(); }
 
     // What was posted before the operation began is handled at its first yield; what comes up
-    // while it works is handled at a yield once a frame has passed, not only when it ends.
+    // while it works waits while the frame lasts, and is handled at the first yield after it, not
+    // only when the operation ends.
     void turnsAtTheFirstYieldAndLater() {
         int handled = 0;
         QTimer::singleShot(0, this, [&] { ++handled; });
-        PacedYields yields;
+        PacedYields yields = yieldsOnTheTestClock();
         QVERIFY(yields.yield());
         QCOMPARE(handled, 1);
 
         QTimer::singleShot(0, this, [&] { ++handled; });
-        QTest::qSleep(WorkMilliseconds);
+        QVERIFY(yields.yield());
+        QCOMPARE(handled, 1);
+        testNow += LongestFrame;
         QVERIFY(yields.yield());
         QCOMPARE(handled, 2);
     }
@@ -36,17 +58,14 @@ private Q_SLOTS:
     // Whether a yield would take a turn: the first would, one right after a turn would not, one
     // after a frame's time would, and so would any once the program is ending.
     void tellsWhetherATurnIsDue() {
-        PacedYields yields;
+        PacedYields yields = yieldsOnTheTestClock();
         QVERIFY(yields.turnDue());
         for (int turn = 0; turn < 2; ++turn) {
-            QElapsedTimer around;
-            around.start();
             QVERIFY(yields.yield());
-            const bool dueRightAfter = yields.turnDue();
-            // No frame is as short as a millisecond; a machine that stalled longer proves nothing.
-            if (around.nsecsElapsed() < 1000000)
-                QVERIFY(!dueRightAfter);
-            QTest::qSleep(WorkMilliseconds);
+            QVERIFY(!yields.turnDue());
+            testNow += LongestFrame / 4;
+            QVERIFY(!yields.turnDue());
+            testNow += LongestFrame;
             QVERIFY(yields.turnDue());
         }
         EndApplication();
@@ -59,10 +78,10 @@ private Q_SLOTS:
     void endingStopsTheOperation() {
         bool handled = false;
         QTimer::singleShot(0, this, [] { EndApplication(); });
-        PacedYields yields;
+        PacedYields yields = yieldsOnTheTestClock();
         QVERIFY(!yields.yield());
         QTimer::singleShot(0, this, [&] { handled = true; });
-        QTest::qSleep(WorkMilliseconds);
+        testNow += LongestFrame;
         QVERIFY(!yields.yield());
         QVERIFY(!handled);
     }

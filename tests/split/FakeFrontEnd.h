@@ -1,5 +1,6 @@
 #pragma once
 
+#include "NativePaths.h"
 #include "split/SplitFrontEnd.h"
 
 #include <QStringList>
@@ -8,7 +9,8 @@
 #include <vector>
 
 // A front end for the split run in tests: controls are plain fields, and everything the run
-// shows is recorded.
+// shows is recorded. Paths go to the run with the platform's separator, as the window's list and
+// folder box hold them, and what the run shows is recorded with "/", as the tests write paths.
 struct FakeFrontEnd final : SplitInputs, SplitReporter {
     QStringList entries;
     QString outputFolder;
@@ -35,8 +37,10 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
     std::function<bool()> onYield;
 
     int entryCount() const override { return int(entries.size()); }
-    QString entryText(int k) const override { return entries.at(k - 1); }
-    QString outputFolderText() const override { return outputFolder; }
+    QString entryText(int k) const override { return ToProgramPath(entries.at(k - 1)); }
+    // Moves whenever the entries change, as the window's count does.
+    std::optional<std::uint64_t> entryChanges() const override { return qHash(entries); }
+    QString outputFolderText() const override { return ToProgramPath(outputFolder); }
     QString tagText() const override { return tag; }
     bool splitAtEachTag() const override { return atEachTag; }
     bool splitEveryXthTag() const override { return everyXth; }
@@ -48,7 +52,8 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
         progress.push_back(percent);
         calls.append("progress " + QString::number(percent));
     }
-    void setProgressText(const QString& text) override {
+    void setProgressText(const QString& shown) override {
+        const QString text = FromProgramText(shown);
         progressTexts.append(text);
         calls.append("text " + text);
     }
@@ -56,17 +61,21 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
         busy.push_back(on);
         calls.append(on ? "busy" : "not busy");
     }
-    void showMessage(const QString& text) override {
+    void showMessage(const QString& shown) override {
+        const QString text = FromProgramText(shown);
         messages.append(text);
         calls.append("message " + text);
     }
-    void reportError(const StepError& error) override {
+    void reportError(const StepError& shown) override {
         // The failure ended the file before the yields that the run had asked about.
         answers_.clear();
+        StepError error = shown;
+        error.description = FromProgramText(error.description);
         errors.push_back(error);
         calls.append(QStringLiteral("error [%1] %2").arg(error.step).arg(error.description));
     }
-    void pieceFinished(const QString& path, std::int64_t bytes) override {
+    void pieceFinished(const QString& shownPath, std::int64_t bytes) override {
+        const QString path = FromProgramText(shownPath);
         finishedPieces.append(path + " " + QString::number(bytes));
         calls.append("piece " + path + " " + QString::number(bytes));
     }

@@ -1,3 +1,4 @@
+#include "NativePaths.h"
 #include "PipesAndSockets.h"
 #include "base/Failure.h"
 #include "base/FolderContents.h"
@@ -29,13 +30,21 @@ private Q_SLOTS:
                                             << "";
         QTest::newRow("empty") << ""
                                << "";
+#ifdef Q_OS_WIN
+        QTest::newRow("drive root") << "C:/people.yml"
+                                    << "people.yml";
+        QTest::newRow("network share") << "//server/share/people.yml"
+                                       << "people.yml";
+#else
         QTest::newRow("backslash is a name character") << "/data/a\\b.yml"
                                                        << "a\\b.yml";
+#endif
     }
+    // Paths are written with "/" here and given with the platform's separator.
     void getFileName() {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(GetFileName(path), expected);
+        QCOMPARE(GetFileName(ToProgramPath(path)), ToProgramPath(expected));
     }
 
     void getFolderPath_data() {
@@ -49,11 +58,17 @@ private Q_SLOTS:
                               << "/";
         QTest::newRow("trailing separator") << "/data/"
                                             << "/data/";
+#ifdef Q_OS_WIN
+        QTest::newRow("drive root") << "C:/people.yml"
+                                    << "C:/";
+        QTest::newRow("network share") << "//server/share/people.yml"
+                                       << "//server/share/";
+#endif
     }
     void getFolderPath() {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(GetFolderPath(path), expected);
+        QCOMPARE(GetFolderPath(ToProgramPath(path)), ToProgramPath(expected));
     }
 
     void removeExtension_data() {
@@ -83,6 +98,29 @@ private Q_SLOTS:
     void collapseDoubledSeparators_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<QString>("expected");
+#ifdef Q_OS_WIN
+        // Any leading run of separators becomes two, the form of a network path.
+        QTest::newRow("pair inside") << "C:/out//people"
+                                     << "C:/out/people";
+        QTest::newRow("pair after first folder") << "data//people"
+                                                 << "data/people";
+        QTest::newRow("run of three inside") << "C:/out///people"
+                                             << "C:/out//people";
+        QTest::newRow("run of four inside") << "C:/out////people"
+                                            << "C:/out//people";
+        QTest::newRow("nothing doubled") << "data/out/people"
+                                         << "data/out/people";
+        QTest::newRow("one leading") << "/out/people"
+                                     << "//out/people";
+        QTest::newRow("two leading") << "//server/share//people"
+                                     << "//server/share/people";
+        QTest::newRow("three leading") << "///out"
+                                       << "//out";
+        QTest::newRow("only separators") << "///"
+                                         << "//";
+        QTest::newRow("trailing pair") << "C:/out//"
+                                       << "C:/out/";
+#else
         QTest::newRow("pair inside") << "/out//people"
                                      << "/out/people";
         QTest::newRow("pair after first folder") << "data//people"
@@ -105,13 +143,14 @@ private Q_SLOTS:
                                        << "/out/";
         QTest::newRow("backslashes are names") << "a\\\\b"
                                                << "a\\\\b";
+#endif
         QTest::newRow("empty") << ""
                                << "";
     }
     void collapseDoubledSeparators() {
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        QCOMPARE(CollapseDoubledSeparators(path), expected);
+        QCOMPARE(CollapseDoubledSeparators(ToProgramPath(path)), ToProgramPath(expected));
     }
 
     void matchesWildcard_data() {
@@ -182,6 +221,7 @@ private Q_SLOTS:
 
     // Only a regular file, or a link to one, is a file to split: reading anything else could
     // wait for ever or never end.
+#ifdef Q_OS_UNIX
     void fileProbeOfFilesNotRegular_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<bool>("expected");
@@ -214,6 +254,7 @@ private Q_SLOTS:
         }
         QCOMPARE(IsExistingFile(probed), expected);
     }
+#endif
 
     void listFolderFiles() {
         QTemporaryDir dir;
@@ -223,7 +264,9 @@ private Q_SLOTS:
         for (const char* name : {"b.yml", "A.YML", "c.txt", ".hidden.yml", "noext"})
             touch(dir.filePath(name));
         QVERIFY(QDir().mkdir(dir.filePath("folder.yml")));
+#ifdef Q_OS_UNIX
         QVERIFY(QFile::link(dir.filePath("missing-target"), dir.filePath("dangling.yml")));
+#endif
 
         // Name order, hidden files kept, folders and dangling links left out.
         QCOMPARE(ListFolderFiles(dir.path(), "*.yml"),
@@ -253,10 +296,12 @@ private Q_SLOTS:
     void listFolderFilesFailure_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
+#ifdef Q_OS_UNIX
         QTest::newRow("link loop") << "loop"
                                    << "Too many levels of symbolic links";
         QTest::newRow("name too long") << "long"
                                        << "File name too long";
+#endif
         QTest::newRow("permission denied") << "denied"
                                            << "Permission denied";
     }

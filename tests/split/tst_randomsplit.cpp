@@ -10,6 +10,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
@@ -160,12 +161,16 @@ QList<QByteArray> plainSplit(const QByteArray& file, const QString& tag, int x) 
 }
 
 // Random inputs: lines of words, colons, letters outside ASCII, lone CRs, tags in any letter
-// case, "---" lines, and now and then a line longer than the read buffer.
+// case, "---" lines, and now and then a line longer than the read buffer. The same seed gives the
+// same cases everywhere: the generator's raw output is fixed by the C++ standard, and the numbers
+// are taken from it here rather than by the standard's distributions, which every library
+// implements in its own way.
 class RandomInput {
 public:
-    explicit RandomInput(unsigned seed) : random_(seed) {}
+    explicit RandomInput(std::uint64_t seed) : random_(seed) {}
 
-    int below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+    // 0 to n - 1. The remainder's bias towards small numbers is below 2^-50 for these n.
+    int below(int n) { return int(random_() % std::uint64_t(n)); }
 
     QString tag() {
         static const QStringList tags{
@@ -226,7 +231,7 @@ private:
         return text;
     }
 
-    std::mt19937 random_;
+    std::mt19937_64 random_;
 };
 
 QByteArray encodeFile(const std::vector<std::u32string>& lines, Encoding encoding, bool crlf,
@@ -272,6 +277,22 @@ QByteArray encodeFile(const std::vector<std::u32string>& lines, Encoding encodin
     return bytes;
 }
 
+// ThreadSanitizer (scripts/test-threads.sh) runs the cases some twenty times slower. Its build
+// looks at the writer thread only: a fifth of the rounds still give that thread pieces of every
+// kind, and the other builds check every round, the pieces the run writes itself included.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool UnderThreadSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr bool UnderThreadSanitizer = true;
+#else
+constexpr bool UnderThreadSanitizer = false;
+#endif
+#else
+constexpr bool UnderThreadSanitizer = false;
+#endif
+constexpr int Rounds = UnderThreadSanitizer ? 30 : 150;
+
 } // namespace
 
 class RandomSplitTest : public QObject {
@@ -314,12 +335,14 @@ private Q_SLOTS:
         QFETCH(int, kernel);
         QFETCH(bool, onThread);
         QFETCH(bool, eventLoop);
+        if (UnderThreadSanitizer && !onThread)
+            QSKIP("no thread to look at");
         QVERIFY(UseScanKernel(ScanKernel(kernel)));
         SetScanSpanBytes(16384);
         RandomInput random(20240611);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        for (int round = 0; round < 150; ++round) {
+        for (int round = 0; round < Rounds; ++round) {
             const auto encoding = Encoding(random.below(6));
             const bool narrow = encoding == Encoding::Ansi || encoding == Encoding::Utf8WithMark;
             const QString tag = random.tag();

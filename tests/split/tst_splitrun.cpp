@@ -14,7 +14,12 @@
 #include <QTest>
 #include <limits>
 #include <stdexcept>
+
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#else
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -475,7 +480,12 @@ private Q_SLOTS:
         else if (obstacle == "link")
             QVERIFY(QFile::link(input, first));
         else if (obstacle == "hard link")
+#ifdef Q_OS_UNIX
             QCOMPARE(::link(QFile::encodeName(input), QFile::encodeName(first)), 0);
+#else
+            QVERIFY(CreateHardLinkW(reinterpret_cast<LPCWSTR>(first.utf16()),
+                                    reinterpret_cast<LPCWSTR>(input.utf16()), nullptr));
+#endif
         FailingPieceFiles failing(obstacle == "close" ? FailingPieceFiles::Failing::Close
                                                       : FailingPieceFiles::Failing::Write,
                                   obstacle == "write" || obstacle == "close" ? 1 : 0);
