@@ -187,8 +187,8 @@ SystemFile SystemFile::openExistingForWriting(const wchar_t* name, std::error_co
     }
     // The name can change between the look and the open: the open takes a link or junction
     // itself, never what it leads to, and what it opened is looked at again.
-    SystemFile file(Stored(CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                       OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
+    SystemFile file(Stored(CreateFileW(name, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                       FILE_FLAG_OPEN_REPARSE_POINT, nullptr)));
     if (!file.isOpen()) {
         error = LastError();
         return {};

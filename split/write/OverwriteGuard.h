@@ -83,7 +83,7 @@ private:
     QString clashAdvice_;
     QStringList listedTexts_;
     std::optional<std::uint64_t> entryChangesRead_; // the front end's count when the list was read
-    std::vector<Input> splitInputs_; // in the order they were split
+    std::vector<Input> splitInputs_;                // in the order they were split
     std::vector<Claim> claims_;
     QHash<QString, std::vector<std::size_t>> claimsByName_; // by loose name, in the order made
     // The claim of the last piece started, for its stem and input.
