@@ -62,6 +62,9 @@ public:
     void addStartUpFiles(const QList<QUrl>& files);
 
     bool isSplitting() const { return run_.isSplitting(); }
+    // The clock by which a run yields inside a long piece and gives the event loop its turns;
+    // tests give one of their own, which they move on as they like.
+    void setRunClock(PacedYields::ClockReader now);
     // The hand pointer shown over push buttons, drawn for the scale of the window's screen; empty
     // when HAND-M.CUR was missing or unreadable.
     std::optional<QCursor> handPointer() const;
@@ -136,4 +139,5 @@ private:
     SplitRun run_;
     // The run yields at every file and every piece, thousands of times a second on small pieces.
     PacedYields runYields_;
+    PacedYields::ClockReader runClock_ = &PacedYields::Clock::now;
 };

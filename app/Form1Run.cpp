@@ -14,9 +14,16 @@
 // and a run abandoned because the window closed returns to an event loop that is already ending.
 void Form1::PushButton10_Click() {
     // A run's first yield gives the event loop a turn, whatever the last run did.
-    if (!run_.isSplitting())
+    if (!run_.isSplitting()) {
         runYields_ = PacedYields();
+        runYields_.setClock(runClock_);
+    }
     run_.run();
+}
+
+void Form1::setRunClock(PacedYields::ClockReader now) {
+    runClock_ = now;
+    run_.setClock(now);
 }
 
 int Form1::entryCount() const {

@@ -12,9 +12,9 @@
 struct FolderContents;
 
 // Every call the file layer makes to the operating system goes through here: opening an input
-// for reading, creating and emptying pieces, file identity, folder listings, attributes and the
-// working folder. SystemFilesPosix.cpp answers them on Linux; a port answers them in a file of its
-// own, and nothing above this header changes.
+// for reading, creating, emptying and removing pieces, file identity, folder listings, attributes
+// and the working folder. SystemFilesPosix.cpp answers them on Linux; a port answers them in a file
+// of its own, and nothing above this header changes.
 //
 // Calls that can fail answer a std::error_code: the system's own error, or one of the refusals
 // below, which the callers turn into texts that name the file.
@@ -100,6 +100,10 @@ private:
 
     std::intptr_t handle_ = Closed; // a descriptor, or a handle of the port's
 };
+
+// Removes the name from its folder, without following a link: a piece the run cut short. What
+// stands there is gone only when the answer is true.
+bool RemoveFile(const NativeChar* path, std::error_code& error);
 
 // The identity of the file a path leads to, links followed; none when it cannot be asked.
 std::optional<FileIdentity> IdentityOf(const QString& path);

@@ -214,6 +214,15 @@ void SystemFile::closeQuietly() noexcept {
     handle_ = Closed;
 }
 
+bool RemoveFile(const char* path, std::error_code& error) {
+    if (::unlink(path) != 0) {
+        error = LastError();
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
 std::optional<FileIdentity> IdentityOf(const QString& path) {
     if (path.isEmpty())
         return std::nullopt;

@@ -296,6 +296,16 @@ void SystemFile::closeQuietly() noexcept {
     handle_ = Closed;
 }
 
+bool RemoveFile(const wchar_t* path, std::error_code& error) {
+    // DeleteFileW removes a link itself, never what it leads to.
+    if (!DeleteFileW(path)) {
+        error = LastError();
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
 std::optional<FileIdentity> IdentityOf(const QString& path) {
     if (path.isEmpty())
         return std::nullopt;

@@ -44,6 +44,7 @@ void FileCutter::cut() {
             std::optional<TextFileReader> reader;
             reading([&] { reader.emplace(path_); });
             context_.writer.resume(reader->size() >= context_.writerThreadFrom, path_);
+            writerResumed_ = true;
             reader_ = &*reader;
             context_.guard.beginInput(path_, reader->identity());
             if (reader->format() == TextFormat::Unicode)
@@ -55,8 +56,10 @@ void FileCutter::cut() {
         }
         catchUp(true);
     } catch (const StepError&) {
-        // A step given before this failure failed before it: that one ended the file.
-        catchUp(true);
+        // A step given before this failure failed before it: that one ended the file. Until the
+        // writer resumes for this file, a failure it holds is the last file's, already reported.
+        if (writerResumed_)
+            catchUp(true);
         throw;
     }
 }
@@ -83,7 +86,15 @@ template <typename Unit> void FileCutter::cutText() {
                 lastYield_ = context_.now();
                 yieldedSinceSpan_ = false;
             } else if (context_.now() - lastYield_ >= YieldInterval) {
-                yield();
+                try {
+                    yield();
+                } catch (const RunAbandoned&) {
+                    // The front end went away in the middle of a piece. What was written of it
+                    // ends at a line break and would pass for the whole piece: it goes, and the
+                    // pieces finished before it stay.
+                    piece.discard();
+                    throw;
+                }
                 reading([&] { text.setTag(context_.inputs.tagText()); });
             }
             break;

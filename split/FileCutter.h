@@ -69,6 +69,7 @@ private:
     const bool listsPieces_; // whether the front end is told of each piece finished
     FrontEndReplay replay_;
     TextFileReader* reader_ = nullptr;
+    bool writerResumed_ = false; // the writer carries out this file's steps
     SplitClock::time_point lastYield_;
     bool yieldedSinceSpan_ = true;
     int lastPercent_ = -1;

@@ -2,12 +2,12 @@
 
 #include "base/Failure.h"
 #include "base/FolderContents.h"
-#include "base/NativePath.h"
+#include "base/SystemFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <filesystem>
+#include <optional>
 #include <system_error>
 
 namespace {
@@ -51,6 +51,25 @@ bool MatchesFrom(QStringView name, QStringView pattern) {
     return p == pattern.size();
 }
 
+// The name with its letters in the other case; empty when no letter of it has another case.
+QString OtherCase(const QString& name) {
+    if (const QString upper = name.toUpper(); upper != name)
+        return upper;
+    if (const QString lower = name.toLower(); lower != name)
+        return lower;
+    return QString();
+}
+
+// Whether `name` and `other`, two names in one folder, lead to the same file; none when `name`
+// leads nowhere, so that it tells nothing.
+std::optional<bool> SameFile(const QString& name, const QString& other) {
+    const std::optional<FileIdentity> itself = IdentityOf(name);
+    if (!itself)
+        return std::nullopt;
+    const std::optional<FileIdentity> found = IdentityOf(other);
+    return found && *found == *itself;
+}
+
 } // namespace
 
 QString GetFileName(const QString& path) {
@@ -59,6 +78,11 @@ QString GetFileName(const QString& path) {
 
 QString GetFolderPath(const QString& path) {
     return path.left(path.lastIndexOf(Separator) + 1);
+}
+
+QString ContainingFolder(const QString& path) {
+    const QString folder = GetFolderPath(path);
+    return folder.isEmpty() ? QStringLiteral(".") : folder;
 }
 
 QString RemoveExtension(const QString& name) {
@@ -94,6 +118,36 @@ bool IsExistingFile(const QString& path) {
     // Only a regular file, or a link to one: pipes, sockets and devices are never listed, since
     // reading one could wait for ever or never end.
     return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+bool FolderIgnoresCase(const QString& folder) {
+    QString prefix = folder.isEmpty() ? QStringLiteral(".") : folder;
+    if (!prefix.endsWith(Separator))
+        prefix += Separator;
+    // A link in the folder is passed over: two links of one target are two names in any folder.
+    for (const FolderEntry& entry : ListFolderEntries(prefix).entries) {
+        const QString other = OtherCase(entry.name);
+        if (entry.isLink || other.isEmpty())
+            continue;
+        if (const std::optional<bool> same = SameFile(prefix + entry.name, prefix + other))
+            return *same;
+    }
+    // The folder's own name is looked up in its parent, which is on the same volume unless the
+    // folder is where one is mounted.
+    QString trimmed = prefix;
+    while (trimmed.size() > 1 && trimmed.endsWith(Separator))
+        trimmed.chop(1);
+    const QString leaf = GetFileName(trimmed);
+    const QString other = OtherCase(leaf);
+    if (!other.isEmpty()) {
+        if (const std::optional<bool> same = SameFile(trimmed, GetFolderPath(trimmed) + other))
+            return *same;
+    }
+#ifdef Q_OS_WIN
+    return true;
+#else
+    return false;
+#endif
 }
 
 bool MatchesWildcard(const QString& name, const QString& pattern) {

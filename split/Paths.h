@@ -17,6 +17,8 @@ QString GetFileName(const QString& path);
 QString GetFolderPath(const QString& path);
 // The name without its last extension; a name whose only dot is its first character is kept.
 QString RemoveExtension(const QString& name);
+// The folder that holds `path`: GetFolderPath(), or "." for a bare name.
+QString ContainingFolder(const QString& path);
 // Collapses doubled separators pair by pair from the left. A leading run of separators becomes one
 // separator on Linux (two on Windows, the network-path form).
 QString CollapseDoubledSeparators(const QString& path);
@@ -27,6 +29,12 @@ bool IsExistingFolder(const QString& path);
 bool PathExists(const QString& path);
 // True for an existing regular file, or a link to one; never a folder, pipe, socket or device.
 bool IsExistingFile(const QString& path);
+
+// Whether the folder finds a name in any letter case, as folders on most Windows volumes, on FAT
+// and in Linux folders marked for it do. The file system is asked, and nothing is made: a name
+// that stands in the folder is looked up in another letter case, or, in an empty folder, the
+// folder's own name in its parent. Where nothing can tell, the answer is the system's usual one.
+bool FolderIgnoresCase(const QString& folder);
 
 // True when the name matches the wildcard pattern ("*" and "?"), without regard to letter case;
 // "*.*" matches every name, with or without a dot.

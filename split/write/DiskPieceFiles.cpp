@@ -6,7 +6,9 @@ void DiskPieceFiles::start(const PieceName& name, PieceCheck& check) {
     abandon();
     name_ = name;
     // A file that is created is new: no link, no listed file and no other piece can stand there,
-    // so it needs no look. Only an existing name is looked at before anything is emptied.
+    // so it needs no look. Only an existing name is looked at before anything is emptied, and a
+    // name the check keeps free (a listed file that does not exist yet) is never created.
+    check.mayCreate(name, *this);
     std::error_code error;
     const NativeChar* const path = names_.name(name);
     file_ = SystemFile::createNew(path, error);
@@ -51,4 +53,12 @@ void DiskPieceFiles::finish() {
 
 void DiskPieceFiles::abandon() noexcept {
     file_.closeQuietly();
+}
+
+void DiskPieceFiles::discard() noexcept {
+    if (!file_.isOpen())
+        return;
+    file_.closeQuietly();
+    std::error_code error;
+    RemoveFile(names_.name(name_), error);
 }

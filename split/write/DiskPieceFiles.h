@@ -17,6 +17,8 @@ public:
     void write(const char* data, std::size_t size) override;
     void finish() override;
     void abandon() noexcept override;
+    // Removes the piece in work; one already given up after a failure is left as it is.
+    void discard() noexcept override;
 
 private:
     PieceName name_;

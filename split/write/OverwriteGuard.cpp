@@ -4,6 +4,7 @@
 #include "base/Expect.h"
 #include "base/Failure.h"
 #include "base/PathSeparator.h"
+#include "split/Paths.h"
 #include "split/SplitFrontEnd.h"
 
 #include <optional>
@@ -46,6 +47,7 @@ void OverwriteGuard::readInputs() {
     if (texts != listedTexts_) {
         listedTexts_ = std::move(texts);
         listKnown_ = false;
+        listedPiecesKnown_ = false;
     }
 }
 
@@ -54,15 +56,9 @@ void OverwriteGuard::beginInput(const QString& path, const FileIdentity& identit
     splitInputs_.push_back({path, identity});
 }
 
-QString OverwriteGuard::looseName(const QString& stem) {
-    return stem.mid(stem.lastIndexOf(PathSeparator) + 1)
-        .normalized(QString::NormalizationForm_C)
-        .toCaseFolded();
-}
-
 std::size_t OverwriteGuard::claimFor(const QString& stem) {
     const std::size_t input = splitInputs_.size() - 1;
-    std::vector<std::size_t>& named = claimsByName_[looseName(stem)];
+    std::vector<std::size_t>& named = claimsByName_[LooseFileName(stem)];
     for (std::size_t index : named) {
         Claim& claim = claims_[index];
         if (claim.stem == stem && claim.inputIdentity == splitInputs_[input].identity) {
@@ -89,7 +85,7 @@ void OverwriteGuard::started(const PieceName& piece) {
 const OverwriteGuard::Claim* OverwriteGuard::claimOn(const PieceName& piece,
                                                      const FileIdentity& existing,
                                                      const PieceFiles& files) const {
-    const auto named = claimsByName_.constFind(looseName(piece.stem().text));
+    const auto named = claimsByName_.constFind(LooseFileName(piece.stem().text));
     if (named == claimsByName_.cend())
         return nullptr;
     for (auto index = named->crbegin(); index != named->crend(); ++index) {
@@ -127,6 +123,89 @@ void OverwriteGuard::mayOverwrite(const PieceName& piece, const FileIdentity& ex
         throw Failure(QStringLiteral("Cannot write \"%1\": it is a file in the list of files to "
                                      "split.")
                           .arg(name));
+}
+
+void OverwriteGuard::mayCreate(const PieceName& piece, const PieceFiles& files) {
+    for (const ListedPiece& listed : listedPiecesOf(piece.stem())) {
+        if (listed.number != piece.number())
+            continue;
+        const QString& text = listedTexts_[listed.entry];
+        // Where a file stands, the piece meets it and the check of an existing file decides.
+        if (files.identityOf(text))
+            continue;
+        const QString name = piece.text();
+        if (samePlace(text, name, files))
+            throw Failure(QStringLiteral("Cannot write \"%1\": it is a file in the list of files "
+                                         "to split.")
+                              .arg(name));
+    }
+}
+
+// Whether a listed path where nothing stands and a piece's name, whose loose names agree, name
+// one place.
+bool OverwriteGuard::samePlace(const QString& listed, const QString& piece,
+                               const PieceFiles& files) {
+    const std::optional<FileIdentity> listedFolder = files.identityOf(ContainingFolder(listed));
+    if (!listedFolder || listedFolder != files.identityOf(ContainingFolder(piece)))
+        return false;
+    return GetFileName(listed) == GetFileName(piece) ||
+           files.folderIgnoresCase(ContainingFolder(piece));
+}
+
+namespace {
+
+// The number of a name of the form of a piece name: the stem's "_split", a number without
+// leading zeros, ".yml", letters in any case. Answers the number and the units it and ".yml"
+// take at the end of the name; a number of 0 for any other name.
+std::pair<std::int64_t, qsizetype> PieceNumberOf(QStringView name) {
+    static constexpr char16_t Split[] = u"_split";
+    static constexpr char16_t Extension[] = u".yml";
+    constexpr qsizetype SplitLength = 6, ExtensionLength = 4;
+    const auto folds = [](QChar unit, char16_t to) { return unit.toCaseFolded() == QChar(to); };
+    qsizetype at = name.size() - ExtensionLength;
+    if (at < 1)
+        return {0, 0};
+    for (qsizetype i = 0; i < ExtensionLength; ++i)
+        if (!folds(name[at + i], Extension[i]))
+            return {0, 0};
+    qsizetype digits = at;
+    while (digits > 0 && name[digits - 1] >= u'0' && name[digits - 1] <= u'9')
+        --digits;
+    if (digits == at || name[digits] == u'0' || at - digits > 18 || digits < SplitLength)
+        return {0, 0};
+    for (qsizetype i = 0; i < SplitLength; ++i)
+        if (!folds(name[digits - SplitLength + i], Split[i]))
+            return {0, 0};
+    return {name.mid(digits, at - digits).toLongLong(), name.size() - digits};
+}
+
+} // namespace
+
+const std::vector<OverwriteGuard::ListedPiece>&
+OverwriteGuard::listedPiecesOf(const PieceStem& stem) {
+    static const std::vector<ListedPiece> none;
+    if (!listedPiecesKnown_) {
+        listedPieces_.clear();
+        for (qsizetype entry = 0; entry < listedTexts_.size(); ++entry) {
+            const QString& text = listedTexts_[entry];
+            const QStringView name = QStringView(text).mid(text.lastIndexOf(PathSeparator) + 1);
+            const auto [number, tail] = PieceNumberOf(name);
+            if (number == 0)
+                continue;
+            // The number and ".yml" are the same in the loose name.
+            listedPieces_[LooseFileName(text).chopped(tail)].push_back({number, entry});
+        }
+        listedPiecesKnown_ = true;
+        listedPiecesOfStem_ = nullptr;
+    }
+    if (listedPieces_.isEmpty())
+        return none;
+    if (listedPiecesOfStem_ == nullptr || listedPiecesStem_ != stem.serial) {
+        const auto found = listedPieces_.constFind(LooseFileName(stem.text));
+        listedPiecesOfStem_ = found == listedPieces_.cend() ? &none : &found.value();
+        listedPiecesStem_ = stem.serial;
+    }
+    return *listedPiecesOfStem_;
 }
 
 const std::unordered_set<FileIdentity>& OverwriteGuard::listedFiles() {

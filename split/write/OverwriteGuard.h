@@ -28,6 +28,13 @@ class SplitInputs;
 // folder, or in another letter case on a file system that ignores case. Such a name is told by
 // asking which file it leads to now.
 //
+// A piece is never made at a listed path either, whether or not a file stands there yet: it would
+// be split later as an input of its own. A listed path that does not exist is told from the
+// piece's by the folder's identity and the name in it, letter case ignored where the folder
+// ignores it. Only listed names of the form of a piece name ("_split", a number, ".yml") can be
+// one, so only those are kept, by the loose name of their stem, and a stem that none has costs
+// its pieces nothing.
+//
 // The checks may run on the piece writer's thread, which must not ask the front end: what they
 // need of it (the list and the output choice) is read on the run's thread before a piece starts,
 // and read again only after the front end may have changed it, while the writer has no check in
@@ -49,6 +56,7 @@ public:
     void beginInput(const QString& path, const FileIdentity& identity);
     void mayOverwrite(const PieceName& piece, const FileIdentity& existing,
                       const PieceFiles& files) override;
+    void mayCreate(const PieceName& piece, const PieceFiles& files) override;
     // A piece of the current input was started.
     void started(const PieceName& piece) override;
 
@@ -68,13 +76,19 @@ private:
         void add(std::int64_t number);
     };
 
-    // A stem's file name as a file system that ignores letter case and the form of accents
-    // would see it: claims are looked up by it, and the file a name leads to decides.
-    static QString looseName(const QString& stem);
+    // A listed path of the form of a piece name: its number, and the entry, into listedTexts_.
+    struct ListedPiece {
+        std::int64_t number = 0;
+        qsizetype entry = 0;
+    };
+
     std::size_t claimFor(const QString& stem);
     const Claim* claimOn(const PieceName& piece, const FileIdentity& existing,
                          const PieceFiles& files) const;
     const std::unordered_set<FileIdentity>& listedFiles();
+    // The listed paths that could be pieces of the stem.
+    const std::vector<ListedPiece>& listedPiecesOf(const PieceStem& stem);
+    static bool samePlace(const QString& listed, const QString& piece, const PieceFiles& files);
 
     const SplitInputs& inputs_;
     PieceWriter& writer_;
@@ -93,4 +107,11 @@ private:
     // The identities of the listed files, asked again only when the list's texts change.
     std::unordered_set<FileIdentity> listed_;
     bool listKnown_ = false;
+    // The listed paths of the form of a piece name, by the loose name (LooseFileName()) of their
+    // stem; made again only when the list's texts change.
+    QHash<QString, std::vector<ListedPiece>> listedPieces_;
+    bool listedPiecesKnown_ = false;
+    // Those of the last stem asked for, which most pieces share.
+    std::uint64_t listedPiecesStem_ = 0;
+    const std::vector<ListedPiece>* listedPiecesOfStem_ = nullptr;
 };

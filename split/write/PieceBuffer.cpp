@@ -30,6 +30,13 @@ template <typename Unit> void PieceBuffer<Unit>::finish() {
     writer_.finish();
 }
 
+template <typename Unit> void PieceBuffer<Unit>::discard() {
+    if (!open_)
+        return;
+    open_ = false;
+    writer_.discard();
+}
+
 template <typename Unit> void PieceBuffer<Unit>::append(std::basic_string_view<Unit> text) {
     if (text.size() <= roomUnits()) {
         Unit* const at = room();

@@ -29,6 +29,8 @@ public:
     void append(TextRun<Unit> run);
     // Ends the piece in work.
     void finish();
+    // Gives up the piece in work and removes it: the run ends in the middle of it.
+    void discard();
     // The bytes of the piece in work, or of the last one finished.
     std::int64_t pieceBytes() const { return pieceBytes_; }
 

@@ -36,6 +36,12 @@ QString PieceName::text(const QString& stem, std::int64_t number) {
     return name;
 }
 
+QString LooseFileName(const QString& path) {
+    return path.mid(path.lastIndexOf(PathSeparator) + 1)
+        .normalized(QString::NormalizationForm_C)
+        .toCaseFolded();
+}
+
 const NativeChar* NativePieceNames::name(const PieceName& piece) {
     static constexpr NativeChar Extension[] = {NativeChar('.'), NativeChar('y'), NativeChar('m'),
                                                NativeChar('l'), NativeChar(0)};

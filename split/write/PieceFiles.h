@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/SystemFiles.h"
+#include "split/Paths.h"
 
 #include <QString>
 #include <cstddef>
@@ -50,6 +51,11 @@ private:
     std::size_t digits_ = 0;
 };
 
+// A file name as a file system that ignores letter case and the form of accents sees it: the
+// name after the last separator of `path`, composed and case-folded. Two names that differ here
+// are always two files; two that agree are one file in a folder that ignores case.
+QString LooseFileName(const QString& path);
+
 class PieceFiles;
 
 // Decides whether a file that already stands where a piece is to be written may be emptied and
@@ -60,6 +66,9 @@ public:
     // `files` tells which file another name leads to, as the pieces see the file system.
     virtual void mayOverwrite(const PieceName& piece, const FileIdentity& existing,
                               const PieceFiles& files) = 0;
+    // The same for a name where nothing stands: throws Failure when the name must stay free even
+    // so (a file listed to be split, which is to be read later, not made now).
+    virtual void mayCreate(const PieceName& /*piece*/, const PieceFiles& /*files*/) {}
     // A piece was started: it stands at its name.
     virtual void started(const PieceName& /*piece*/) {}
 
@@ -82,8 +91,15 @@ public:
     virtual void finish() = 0;
     // Ends the piece after a failure, quietly.
     virtual void abandon() noexcept = 0;
+    // Ends the piece and removes it, quietly: it was cut short, and what is left of it must not
+    // pass for a whole piece.
+    virtual void discard() noexcept = 0;
     // The file a path leads to, links followed; none when nothing stands there.
     virtual std::optional<FileIdentity> identityOf(const QString& path) const {
         return IdentityOf(path);
+    }
+    // Whether the folder finds a name in any letter case (see FolderIgnoresCase()).
+    virtual bool folderIgnoresCase(const QString& folder) const {
+        return FolderIgnoresCase(folder);
     }
 };

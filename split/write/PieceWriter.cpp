@@ -95,6 +95,15 @@ void PieceWriter::abandonQuietly() {
         failure_.reset();
 }
 
+void PieceWriter::discard() {
+    if (hand_->steps.size() + 1 > StepsPerBlock)
+        handOver();
+    used_ = bytesFrom_;
+    give(Step(Step::Kind::Discard));
+    pieceOpen_ = false;
+    wait();
+}
+
 void PieceWriter::handOver() {
     closeBytes();
     if (hand_->steps.empty())
@@ -175,7 +184,7 @@ void PieceWriter::carryOut(Block& block, std::size_t from, std::size_t to) {
         // After a failure nothing more is done but letting the piece go, and nothing counts as
         // carried out.
         const bool wasStopped = stopped_.load(std::memory_order_relaxed);
-        if (wasStopped && step.kind != Step::Kind::Abandon)
+        if (wasStopped && step.kind != Step::Kind::Abandon && step.kind != Step::Kind::Discard)
             continue;
         const int stepLine =
             step.kind == Step::Kind::Start ? SplitStep::StartPiece : SplitStep::WritePiece;
@@ -215,6 +224,9 @@ void PieceWriter::carryOutStep(const Step& step, const char* data) {
         break;
     case Step::Kind::Abandon:
         files_.abandon();
+        break;
+    case Step::Kind::Discard:
+        files_.discard();
         break;
     }
 }

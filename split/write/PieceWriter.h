@@ -62,6 +62,9 @@ public:
     // Gives up the piece after a failure of the run's own, quietly: the bytes taken go to it,
     // and a failure of theirs is not reported, since the run's own is.
     void abandonQuietly();
+    // Gives up the piece in work and removes it, quietly: the run ends in the middle of it. The
+    // bytes taken for it are dropped.
+    void discard();
 
     // Hands the block in hand over, the bytes taken for the piece in work with it, and takes a
     // fresh, empty one: when the block is full, and before waiting.
@@ -94,7 +97,7 @@ public:
 
 private:
     struct Step {
-        enum class Kind : std::uint8_t { Start, Write, Finish, Abandon };
+        enum class Kind : std::uint8_t { Start, Write, Finish, Abandon, Discard };
         explicit Step(Kind stepKind) : kind(stepKind) {}
 
         Kind kind;

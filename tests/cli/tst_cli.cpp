@@ -6,6 +6,7 @@
 #include "TestFiles.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -278,6 +279,83 @@ private Q_SLOTS:
                        QString::number(QFileInfo(dir_.filePath("out/" + name)).size()) + "\n";
         QCOMPARE(dry.out, written);
         QCOMPARE(dry.out.count("\n"), 3);
+    }
+
+    // The dry run plans a piece where the real run writes it, and refuses it where the real run
+    // does: a folder named two ways (through a link, with "."), a listed path where no file
+    // stands yet, the same file listed twice. Each case runs dry and for real on a fixture of its
+    // own, made the same way; both give the same listing, messages and status, and the dry run
+    // leaves its fixture as it was.
+    void dryRunAgreesWithTheRealRun_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<int>("pieces"); // the files the real run adds
+        QTest::newRow("plain") << QStringList{"a.yml", "b.yml"} << 0 << 3;
+        QTest::newRow("a folder named with a dot")
+            << QStringList{"D/a.yml", "D/./a.yaml"} << 1 << 2;
+        QTest::newRow("a folder reached through a link")
+            << QStringList{"D/a.yml", "L/a.yaml"} << 1 << 2;
+        QTest::newRow("one file listed through a link too")
+            << QStringList{"D/a.yml", "L/a.yml"} << 0 << 2;
+        QTest::newRow("a listed path where no file stands yet")
+            << QStringList{"a.yml", "a_split1.yml"} << 1 << 0;
+        QTest::newRow("a listed path in another letter case")
+            << QStringList{"a.yml", "A_SPLIT1.yml"} << 1 << 2;
+    }
+
+    void dryRunAgreesWithTheRealRun() {
+        QFETCH(QStringList, files);
+        QFETCH(int, status);
+        QFETCH(int, pieces);
+        const auto makeFixture = [](const QString& root) {
+            QVERIFY(QDir(root).mkpath("D"));
+            QVERIFY(QFile::link("D", root + "/L"));
+            QVERIFY(writeFile(root + "/D/a.yml", "firstName: a\nfirstName: b\n"));
+            QVERIFY(writeFile(root + "/D/a.yaml", "firstName: c\n"));
+            QVERIFY(writeFile(root + "/a.yml", "firstName: x\nfirstName: y\n"));
+            QVERIFY(writeFile(root + "/b.yml", "firstName: z\n"));
+        };
+        // Every file under the root with its size, links as links.
+        const auto tree = [](const QString& root) {
+            QStringList entries;
+            QDirIterator walk(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,
+                              QDirIterator::Subdirectories);
+            while (walk.hasNext()) {
+                const QFileInfo entry(walk.next());
+                entries.append(entry.filePath().mid(root.size()) +
+                               (entry.isSymLink() ? " ->" : " " + QString::number(entry.size())));
+            }
+            entries.sort();
+            return entries;
+        };
+        const QStringList arguments = QStringList{"--tag", "firstName"} + files;
+        const QString dryRoot = dir_.filePath("agree-dry"), realRoot = dir_.filePath("agree-real");
+        for (const QString& root : {dryRoot, realRoot}) {
+            QDir(root).removeRecursively();
+            makeFixture(root);
+        }
+        const QStringList before = tree(dryRoot);
+
+        const ChildRun dry =
+            runChild(program(), QStringList{"--dry-run"} + arguments, {.workingFolder = dryRoot});
+        const ChildRun real =
+            runChild(program(), QStringList{"--verbose"} + arguments, {.workingFolder = realRoot});
+        QCOMPARE(tree(dryRoot), before);
+        QCOMPARE(real.status, status);
+        QCOMPARE(dry.status, real.status);
+        QCOMPARE(QString(dry.out).replace(dryRoot, "ROOT"),
+                 QString(real.out).replace(realRoot, "ROOT"));
+        QCOMPARE(QString(dry.err).replace(dryRoot, "ROOT"),
+                 QString(real.err).replace(realRoot, "ROOT"));
+        QCOMPARE(tree(realRoot).size() - before.size(), pieces);
+        if (files.contains("a_split1.yml")) {
+            QVERIFY2(real.err.contains(realRoot + "/a_split1.yml\": it is a file in the list of "
+                                                  "files to split."),
+                     qPrintable(real.err));
+            QVERIFY(!QFileInfo::exists(realRoot + "/a_split1.yml"));
+            QVERIFY2(real.err.contains(realRoot + "/a_split1.yml\": No such file or directory"),
+                     qPrintable(real.err));
+        }
     }
 
     // A listing that cannot be written fails the run with its reason; the pieces of a real run are

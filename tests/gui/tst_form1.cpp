@@ -9,6 +9,7 @@
 #include "input/InputList.h"
 #include "platform/BusyPointer.h"
 #include "platform/Dialogs.h"
+#include "split/read/TextScanner.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -824,6 +825,62 @@ private Q_SLOTS:
         QVERIFY(!form->isVisible());
         QVERIFY(!form->isSplitting());
         QVERIFY(!QFile::exists(workPath(QStringLiteral("out/pets_split1.yml"))));
+        QCOMPARE(texts(DialogsForTesting::takeShown()), QStringList());
+    }
+
+    // Closing the window while a long piece is being written ends the run inside that piece: what
+    // was written of it ends at a line break and would pass for a whole piece, so it is removed,
+    // and the piece finished before it stays whole. The run's clock moves on a second at every
+    // look, so that the run yields, with a turn of the event loop, at every other span it reads;
+    // the close comes at the first turn that finds the long piece on disk. The input is large
+    // enough for a thread of its own to write its pieces, or small enough for the run to.
+    void closingInTheMiddleOfAPiece_data() {
+        QTest::addColumn<int>("lines"); // of the long piece
+        QTest::addColumn<int>("spanBytes");
+        QTest::newRow("pieces written on a thread") << 120000 << 65536;
+        QTest::newRow("pieces written by the run") << 20000 << 4096;
+    }
+
+    void closingInTheMiddleOfAPiece() {
+        QFETCH(int, lines);
+        QFETCH(int, spanBytes);
+        const std::size_t ownSpan = ScanSpanBytes();
+        SetScanSpanBytes(std::size_t(spanBytes));
+        const auto restoreSpan = qScopeGuard([&] { SetScanSpanBytes(ownSpan); });
+        QByteArray content = "firstName: first\nage: 1\nfirstName: long\n";
+        for (int i = 0; i < lines; ++i)
+            content += "line: " + QByteArray::number(100000 + i) + "\n";
+        content += "firstName: last\n";
+        QVERIFY(writeFile(workPath(QStringLiteral("long.yml")), content));
+        auto form = openWindow();
+        prepareRun(*form, {workPath(QStringLiteral("long.yml"))});
+        form->setRunClock([] {
+            static PacedYields::Clock::time_point now = PacedYields::Clock::now();
+            now += std::chrono::seconds(1);
+            return now;
+        });
+
+        const QString out = workPath(QStringLiteral("out/"));
+        qint64 longPieceAtClose = -1;
+        QTimer turns;
+        connect(&turns, &QTimer::timeout, form.get(), [&] {
+            const qint64 written = QFileInfo(out + QStringLiteral("long_split2.yml")).size();
+            if (longPieceAtClose < 0 && written > qint64(sizeof("---\r\nfirstName: long\r\n"))) {
+                longPieceAtClose = written;
+                form->close();
+            }
+        });
+        turns.start(0);
+        QTest::mouseClick(form->PushButton10, Qt::LeftButton);
+        turns.stop();
+
+        QVERIFY2(longPieceAtClose > 0, "the window was not closed inside the long piece");
+        QVERIFY(!form->isVisible());
+        QVERIFY(!form->isSplitting());
+        QCOMPARE(readFile(out + QStringLiteral("long_split1.yml")),
+                 QByteArray("---\r\nfirstName: first\r\nage: 1\r\n"));
+        QVERIFY(!QFile::exists(out + QStringLiteral("long_split2.yml")));
+        QVERIFY(!QFile::exists(out + QStringLiteral("long_split3.yml")));
         QCOMPARE(texts(DialogsForTesting::takeShown()), QStringList());
     }
 

@@ -35,6 +35,7 @@ public:
             throw Failure(QStringLiteral("Cannot write \"%1\": Disk quota exceeded").arg(path_));
     }
     void abandon() noexcept override { disk_.abandon(); }
+    void discard() noexcept override { disk_.discard(); }
 
     int started() const { return started_; }
 

@@ -5,6 +5,7 @@
 #include "FakeFrontEnd.h"
 #include "TestFiles.h"
 #include "split/SplitRun.h"
+#include "split/write/PlannedPieceFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -855,6 +856,70 @@ private Q_SLOTS:
             QVERIFY(front.errors.empty());
             QCOMPARE(readFile(root.filePath("out/Config_split1.yml")), piece({"firstName: b1"}));
         }
+    }
+
+    // A dry run plans pieces where a run would write them. In a folder that finds names in any
+    // letter case, a piece named in another case alone is the same planned file, and so is a
+    // listed path where no file stands yet: the second input clashes with the first one's pieces,
+    // and no piece is planned at the listed path. Where the folder tells case apart, both are
+    // other files. The folders here all tell case apart: the dry run is told otherwise.
+    void dryRunInAFolderThatIgnoresCase_data() {
+        QTest::addColumn<bool>("ignoresCase");
+        QTest::addColumn<QString>("second"); // listed after D/a.yml
+        QTest::addColumn<int>("failed");
+        QTest::addColumn<QString>("refusal"); // of a piece; empty: none is refused
+        QTest::newRow("an input in another case, folder that ignores case")
+            << true << "D/A.yaml" << 1 << "this run already wrote it";
+        QTest::newRow("an input in another case, folder that tells case apart")
+            << false << "D/A.yaml" << 0 << "";
+        QTest::newRow("a listed piece name in another case, folder that ignores case")
+            << true << "D/A_SPLIT1.yml" << 2 << "it is a file in the list of files to split";
+        QTest::newRow("a listed piece name in another case, folder that tells case apart")
+            << false << "D/A_SPLIT1.yml" << 1 << "";
+    }
+
+    void dryRunInAFolderThatIgnoresCase() {
+        QFETCH(bool, ignoresCase);
+        QFETCH(QString, second);
+        QFETCH(int, failed);
+        QFETCH(QString, refusal);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("D"));
+        QVERIFY(writeFile(root.filePath("D/a.yml"), "firstName: a1\nfirstName: a2\n"));
+        if (second.endsWith(".yaml"))
+            QVERIFY(writeFile(root.filePath(second), "firstName: b1\n"));
+        FakeFrontEnd front;
+        front.entries = {root.filePath("D/a.yml"), root.filePath(second)};
+        PlannedPieceFiles planned(ignoresCase ? +[](const QString&) { return true; }
+                                              : +[](const QString&) { return false; });
+        SplitRun run(front, front);
+        run.setPieceFiles(planned);
+        QCOMPARE(run.run(), SplitOutcome::Finished);
+        QCOMPARE(run.failedFiles(), failed);
+        QStringList refused;
+        for (const StepError& error : front.errors)
+            if (error.step == 148)
+                refused.append(error.description);
+        if (refusal.isEmpty()) {
+            QCOMPARE(refused, QStringList());
+        } else {
+            QVERIFY2(refused.size() == 1, qPrintable(refused.join(" | ")));
+            QVERIFY2(refused[0].contains(root.filePath("D/") +
+                                         (second.endsWith(".yaml") ? "A" : "a") + "_split1.yml") &&
+                         refused[0].contains(refusal),
+                     qPrintable(refused[0]));
+        }
+        // Each failed file is reported once, as itself: a missing input after a refused piece
+        // is named, not the refusal again.
+        QCOMPARE(int(front.errors.size()), failed);
+        if (!second.endsWith(".yaml")) {
+            const StepError& missing = front.errors.back();
+            QCOMPARE(missing.step, 132);
+            QVERIFY2(missing.description.contains(root.filePath(second)),
+                     qPrintable(missing.description));
+        }
+        QCOMPARE(QDir(root.filePath("D")).entryList(QDir::Files).size(),
+                 second.endsWith(".yaml") ? 2 : 1);
     }
 
     // While a thread writes the pieces, the run cuts ahead of it: all the way for a front end
