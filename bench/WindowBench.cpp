@@ -3,9 +3,10 @@
 // and in turns, so that both meet the same machine and the same file cache:
 //  - "Add All YAML File(s) In Folder" on a folder tree, against find listing the same files;
 //  - "Start Splitting" over the files of a folder (added with the same button), against
-//    velquist-split on the same files in the same order; and the longest time the window's event
-//    loop waited for its turn while it split them.
-// Usage: velquist-window-bench SPLIT FIND_TREE BIG_FOLDER SMALL_TREE OUT RUNS
+//    velquist-split on the same files in the same order (through xargs, in as few batches as the
+//    argument limit allows, when there are too many files for one command line); and the longest
+//    time the window's event loop waited for its turn while it split them.
+// Usage: velquist-window-bench SPLIT FIND_TREE BIG_FOLDER SMALL_TREE MANY_TREE OUT RUNS
 // Prints one row per measurement: the medians and their ratio.
 
 #include "app/Form1.h"
@@ -52,8 +53,9 @@ double median(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Runs a program with its output thrown away, as a shell would time it; fails unless it exits 0.
-void runProgram(const QStringList& arguments) {
+// Runs a program with its output thrown away, as a shell would time it, its input read from
+// `input` when given; fails unless it exits 0.
+void runProgram(const QStringList& arguments, const QString& input = QString()) {
     std::vector<std::string> storage;
     for (const QString& argument : arguments)
         storage.push_back(QFile::encodeName(argument).toStdString());
@@ -65,6 +67,9 @@ void runProgram(const QStringList& arguments) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const QByteArray inputName = QFile::encodeName(input);
+    if (!input.isEmpty())
+        posix_spawn_file_actions_addopen(&actions, 0, inputName.constData(), O_RDONLY, 0);
     pid_t child = 0;
     const int error = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -215,16 +220,35 @@ Timings timeFolderAdd(Window& window, const QString& tree, int runs) {
     return timings;
 }
 
+// How velquist-split is given the files: all on its command line, or through xargs, which
+// starts it once for as many files as one command line takes.
+enum class Batches { One, Xargs };
+
 // The window's run over the files of a folder against velquist-split on the same files.
 Timings timeSplit(Window& window, const QString& splitProgram, const QString& folder, int x,
-                  const QString& out, int runs) {
+                  const QString& out, int runs, Batches batches = Batches::One) {
     window.addFolder(folder);
     window.chooseSplit(x, out);
     QStringList command = {splitProgram, QStringLiteral("--tag"), QStringLiteral("firstName")};
     if (x != 1)
         command << QStringLiteral("--every") << QString::number(x);
     command << QStringLiteral("--out") << out;
-    command += window.entries();
+    QString input;
+    if (batches == Batches::One) {
+        command += window.entries();
+    } else {
+        // The files, each ended by a NUL, in a file beside the output folder.
+        input = out + QStringLiteral(".files");
+        QFile list(input);
+        if (!list.open(QIODevice::WriteOnly))
+            fail(QStringLiteral("cannot write %1").arg(input));
+        for (const QString& entry : window.entries())
+            list.write(QFile::encodeName(entry) + '\0');
+        if (!list.flush())
+            fail(QStringLiteral("cannot write %1").arg(input));
+        command.prepend(QStringLiteral("-0"));
+        command.prepend(QStringLiteral("xargs"));
+    }
 
     Timings timings;
     emptyFolder(out);
@@ -234,7 +258,7 @@ Timings timeSplit(Window& window, const QString& splitProgram, const QString& fo
         emptyFolder(out);
         timings.window.push_back(window.split(&gaps));
         emptyFolder(out);
-        timings.reference.push_back(secondsOf([&] { runProgram(command); }));
+        timings.reference.push_back(secondsOf([&] { runProgram(command, input); }));
     }
     emptyFolder(out);
     timings.longestGap = gaps.longestSeconds();
@@ -247,15 +271,16 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() != 7)
+    if (arguments.size() != 8)
         fail(QStringLiteral("usage: velquist-window-bench SPLIT FIND_TREE BIG_FOLDER SMALL_TREE "
-                            "OUT RUNS"));
+                            "MANY_TREE OUT RUNS"));
     const QString splitProgram = arguments[1];
     const QString findTree = arguments[2];
     const QString bigFolder = arguments[3];
     const QString smallTree = arguments[4];
-    const QString out = arguments[5];
-    const int runs = arguments[6].toInt();
+    const QString manyTree = arguments[5];
+    const QString out = arguments[6];
+    const int runs = arguments[7].toInt();
 
     DialogsForTesting::enable();
     Window window;
@@ -272,6 +297,9 @@ int main(int argc, char* argv[]) {
     const Timings big = timeSplit(window, splitProgram, bigFolder, 1000, out, runs);
     const Timings small = timeSplit(window, splitProgram, smallTree, 1, out, runs);
     const qsizetype smallFiles = window.entries().size();
+    // More files than one command line can name: velquist-split is started by xargs, in batches.
+    const Timings many = timeSplit(window, splitProgram, manyTree, 1, out, runs, Batches::Xargs);
+    const qsizetype manyFiles = window.entries().size();
 
     const auto row = [](const char* what, const Timings& timings, const char* reference,
                         double less, const char* goal) {
@@ -288,10 +316,12 @@ int main(int argc, char* argv[]) {
     row("  200 MB, every 1000th tag", big, "velquist-split", box, "at most 1.1");
     row(qPrintable(QStringLiteral("  %1 small files, every tag").arg(smallFiles)), small,
         "velquist-split", 0, "at most 1.3");
-    const double longestGap = std::max(big.longestGap, small.longestGap);
+    row(qPrintable(QStringLiteral("  %1 one-record files, every tag").arg(manyFiles)), many,
+        "velquist-split by xargs", 0, "at most 1.3");
+    const double longestGap = std::max({big.longestGap, small.longestGap, many.longestGap});
     std::printf("  longest wait for a turn of the event loop while splitting: 200 MB %.1f ms, "
-                "small files %.1f ms (goal at most 50 ms): %s\n",
-                big.longestGap * 1000, small.longestGap * 1000,
+                "small files %.1f ms, one-record files %.1f ms (goal at most 50 ms): %s\n",
+                big.longestGap * 1000, small.longestGap * 1000, many.longestGap * 1000,
                 longestGap <= 0.05 ? "met" : "MISSED");
     return 0;
 }

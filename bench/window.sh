@@ -5,7 +5,10 @@
 #     many others, against find listing the same files;
 #  2. "Start Splitting" on one 200 MB file cut at every 1000th tag, against velquist-split;
 #  3. "Start Splitting" on 4,000 small files in 20 folders cut at every tag (20,000 pieces), against
-#     velquist-split on the same files.
+#     velquist-split on the same files;
+#  4. "Start Splitting" on 100,000 one-record files in 100 folders (100,000 pieces), against
+#     velquist-split on the same files, started by xargs: 100,000 paths are more than one command
+#     line takes, so xargs starts it once for each batch that fits, which is what a user does.
 # The files live in memory (/dev/shm) where the system has it, so that the disk's pace, which both
 # sides pay alike, does not hide what the window adds; TMPDIR chooses another place.
 # Usage: bench/window.sh [build dir] (default build); RUNS=n sets the runs per measurement (7).
@@ -50,8 +53,18 @@ mawk 'BEGIN {
   }
 }'
 
+# 100 folders of 1,000 files, one record each, every one with a name of its own.
+mkdir -p many/m{001..100}
+mawk 'BEGIN {
+  for (m = 1; m <= 100; m++) for (f = 1; f <= 1000; f++) {
+    file = sprintf("many/m%03d/one%03d-%04d.yml", m, m, f)
+    printf "---\nfirstName: Olu\nlastName: Berg\nage: 40\nemail: olu%d@example.org\n", f > file
+    close(file)
+  }
+}'
+
 echo "tree: $(find add -mindepth 1 -type d | wc -l) folders, $(find add -name '*.yml' | wc -l) .yml files;" \
-  "big.yml: $(du -m big/big.yml | cut -f1) MB; $(find small -name '*.yml' | wc -l) small files"
+  "big.yml: $(du -m big/big.yml | cut -f1) MB; $(find small -name '*.yml' | wc -l) small files, $(find many -name '*.yml' | wc -l) one-record files"
 mkdir -m 700 runtime
 XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" "$bench_bin" "$split_bin" "$work/add" "$work/big" "$work/small" \
-  "$work/out" "${RUNS:-7}"
+  "$work/many" "$work/out" "${RUNS:-7}"

@@ -769,6 +769,34 @@ private Q_SLOTS:
                  QByteArray("---\r\nfirstName: Rex\r\nkind: dog\r\n"));
     }
 
+    // A listed path where no file stands (the file went after it was added) is never made a piece:
+    // it would then be split as an input of its own. The run says why, as it does for a listed
+    // file, and goes on to the next file.
+    void noPieceAtAListedPathWithoutAFile() {
+        writeInputs();
+        auto form = openWindow();
+        const QString listedPiece = workPath(QStringLiteral("out/people_split2.yml"));
+        prepareRun(*form, {workPath(QStringLiteral("people.yml")), listedPiece,
+                           workPath(QStringLiteral("pets.yml"))});
+        QTest::mouseClick(form->PushButton10, Qt::LeftButton);
+
+        const QList<Shown> shown = DialogsForTesting::takeShown();
+        QCOMPARE(kindsOf(shown),
+                 (QList<Shown::Kind>{Shown::ErrorBox, Shown::ErrorBox, Shown::Message}));
+        QVERIFY2(shown[0].text.contains(QStringLiteral("Cannot write \"") + listedPiece +
+                                        QStringLiteral("\": it is a file in the list of files to "
+                                                       "split.")),
+                 qPrintable(shown[0].text));
+        QVERIFY2(shown[1].text.contains(listedPiece) && shown[1].text.contains(" at line 132\r\r"),
+                 qPrintable(shown[1].text));
+        QCOMPARE(shown[2].text, QStringLiteral("Done"));
+        QVERIFY(!QFile::exists(listedPiece));
+        QCOMPARE(readFile(workPath(QStringLiteral("out/people_split1.yml"))),
+                 QByteArray("---\r\nfirstName: John\r\nage: 25\r\n"));
+        QCOMPARE(readFile(workPath(QStringLiteral("out/pets_split1.yml"))),
+                 QByteArray("---\r\nfirstName: Rex\r\nkind: dog\r\n"));
+    }
+
     // While the run yields, the user can click again, clear the list or hover: the second run and
     // the clearing are refused, and the busy pointer stays.
     void clicksDuringARun() {
