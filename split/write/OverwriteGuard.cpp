@@ -7,7 +7,18 @@
 #include "split/Paths.h"
 #include "split/SplitFrontEnd.h"
 
+#include <algorithm>
 #include <optional>
+
+OverwriteGuard::OverwriteGuard(const SplitInputs& inputs, PieceWriter& writer)
+    : inputs_(inputs), writer_(writer) {
+    // Most inputs have one claim. Grown one input at a time, a long list's claims would be copied
+    // whole at every doubling, holding up the front end's turns.
+    const auto count = std::size_t(std::max(inputs.entryCount(), 0));
+    splitInputs_.reserve(count);
+    claims_.reserve(count);
+    claimsByName_.reserve(qsizetype(count));
+}
 
 bool OverwriteGuard::Claim::covers(std::int64_t number) const {
     for (const auto& [first, last] : numbers)

@@ -41,8 +41,7 @@ class SplitInputs;
 // hand.
 class OverwriteGuard final : public PieceCheck {
 public:
-    OverwriteGuard(const SplitInputs& inputs, PieceWriter& writer)
-        : inputs_(inputs), writer_(writer) {}
+    OverwriteGuard(const SplitInputs& inputs, PieceWriter& writer);
 
     // The front end ran its event loop or a dialog, in which the user may have changed the list
     // or the output choice.
