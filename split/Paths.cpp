@@ -53,6 +53,15 @@ bool MatchesFrom(QStringView name, QStringView pattern) {
 
 } // namespace
 
+QString WithPlatformSeparators(const QString& path) {
+#ifdef Q_OS_WIN
+    QString native = path;
+    return native.replace(u'/', Separator);
+#else
+    return path;
+#endif
+}
+
 QString GetFileName(const QString& path) {
     return path.mid(path.lastIndexOf(Separator) + 1);
 }

@@ -19,6 +19,7 @@ struct ChildSetup {
     QString workingFolder = QString(); // empty: the test's own
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     int seconds = 60;
+    bool mergeOutputs = false; // standard error into standard output, as "2>&1" does
 };
 
 // Runs a program to its end. One that does not start, does not end within its time (it is killed
@@ -29,6 +30,8 @@ inline ChildRun runChild(const QString& program, const QStringList& arguments,
     QProcess process;
     process.setWorkingDirectory(setup.workingFolder);
     process.setProcessEnvironment(setup.environment);
+    if (setup.mergeOutputs)
+        process.setProcessChannelMode(QProcess::MergedChannels);
     process.start(program, arguments);
     const bool started = process.waitForStarted();
     const bool finished = started && process.waitForFinished(setup.seconds * 1000);
