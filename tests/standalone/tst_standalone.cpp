@@ -91,8 +91,7 @@ private Q_SLOTS:
         QVERIFY2(run.status == 0, qPrintable(run.out + run.err));
         QCOMPARE(readFile(usersStore), storeBefore);
         QCOMPARE(contentsOf(workingFolder.path()), FolderContents());
-        return;
-#endif
+#else
         QTemporaryDir home;
         QTemporaryDir workingFolder;
         QVERIFY(home.isValid() && workingFolder.isValid());
@@ -115,6 +114,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(config + "/Harlwick.ini"), UsersStore);
         QCOMPARE(contentsOf(home.path()), before);
         QCOMPARE(contentsOf(workingFolder.path()), FolderContents());
+#endif
     }
 };
 
