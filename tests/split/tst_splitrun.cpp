@@ -887,8 +887,15 @@ private Q_SLOTS:
         QVERIFY(writeFile(root.filePath("A/config.yml"), "firstName: a1\nfirstName: a2\n"));
         QVERIFY(writeFile(root.filePath(second), "firstName: b1\n"));
         QVERIFY(writeFile(root.filePath("out/Config_split1.yml"), "left from an earlier run"));
-        if (QFile::exists(root.filePath("out/CONFIG_split1.yml")))
+        if (QFile::exists(root.filePath("out/CONFIG_split1.yml"))) {
+#ifdef Q_OS_WIN
+            // Names that differ in letter case alone name one file here: the second input meets
+            // the first one's pieces, as through a link.
+            clash = true;
+#else
             QSKIP("The file system here does not tell letter case apart.");
+#endif
+        }
         FakeFrontEnd front;
         front.entries = {root.filePath("A/config.yml"), root.filePath(second)};
         front.intoFolder(root.filePath("out"));
