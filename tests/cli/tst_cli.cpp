@@ -400,19 +400,48 @@ private Q_SLOTS:
         QTest::newRow("closed, verbose") << "--verbose"
                                          << ">&-"
                                          << "Bad file descriptor";
+#ifdef Q_OS_WIN
+        // Windows has no full device: its counterpart is a standard output that takes no writes,
+        // a file opened for reading only.
+        // The C run-time takes a handle that refuses writes for a bad descriptor.
+        QTest::newRow("refusing writes, dry run") << "--dry-run"
+                                                  << "read-only"
+                                                  << "Bad file descriptor";
+#endif
     }
     void standardOutputThatFails() {
-#ifdef Q_OS_WIN
-        QSKIP("needs a shell to close standard output or send it to a full device, which Windows "
-              "has neither of");
-#endif
         QFETCH(QString, mode);
         QFETCH(QString, redirection);
         QFETCH(QString, reason);
+#ifdef Q_OS_WIN
+        // Without a shell, the program is started with the standard output handle of the case.
+        if (redirection == "> /dev/full")
+            QSKIP("Windows has no full device; a standard output refusing writes stands for it");
+        HANDLE output = INVALID_HANDLE_VALUE; // none: closed
+        if (redirection == "read-only") {
+            QVERIFY(writeFile(dir_.filePath("listing.txt"), ""));
+            SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+            output = CreateFileW(WindowsFiles::Wide(dir_.filePath("listing.txt")).c_str(),
+                                 GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            QVERIFY(output != INVALID_HANDLE_VALUE);
+        }
+        const ChildRun result =
+            runChild(program(), {mode, "--tag", "firstName", "people.yml"},
+                     {.workingFolder = dir_.path(), .startWith = [output](QProcess& process) {
+                          process.setCreateProcessArgumentsModifier(
+                              [output](QProcess::CreateProcessArguments* arguments) {
+                                  arguments->startupInfo->hStdOutput = output;
+                              });
+                      }});
+        if (output != INVALID_HANDLE_VALUE)
+            CloseHandle(output);
+#else
         const ChildRun result =
             runInShell("\"$0\" " + mode + " --tag firstName people.yml " + redirection);
+#endif
         QCOMPARE(result.status, 1);
-        QCOMPARE(result.err,
+        QCOMPARE(Printed(result.err),
                  "velquist-split: Cannot write the list of pieces to standard output: " + reason +
                      "\n");
         if (mode == "--dry-run") {
