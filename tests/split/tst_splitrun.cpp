@@ -452,6 +452,36 @@ private Q_SLOTS:
         QVERIFY2(QFile::exists(root.path() + "/" + expected), qPrintable(expected));
     }
 
+    // Paths written with "/", which Windows takes for its separator as well as the backslash, name
+    // the files they name to the system: the pieces land beside the input or in the folder, named
+    // after the input, and the run shows every path in one form.
+    void pathsWrittenWithSlashes_data() {
+        QTest::addColumn<QString>("folder"); // empty: beside the input
+        QTest::newRow("beside the input") << "";
+        QTest::newRow("into a folder with a trailing separator") << "out/";
+        QTest::newRow("into a folder without one") << "out";
+    }
+
+    void pathsWrittenWithSlashes() {
+        QFETCH(QString, folder);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("data"));
+        QVERIFY(QDir(root.path()).mkpath("out"));
+        QVERIFY(writeFile(root.path() + "/data/people.yml", "firstName: a\n"));
+        FakeFrontEnd front;
+        front.asTyped = true;
+        front.entries = {root.path() + "/data/people.yml"};
+        if (!folder.isEmpty())
+            front.intoFolder(root.path() + "/" + folder);
+        SplitRun run(front, front);
+        verifyFinishedCleanly(run.run(), front);
+        const QString expected =
+            root.path() + (folder.isEmpty() ? "/data" : "/out") + "/people_split1.yml";
+        QCOMPARE(readFile(expected), piece({"firstName: a"}));
+        QCOMPARE(front.progressTexts.first(), "Processing: people.yml");
+        QCOMPARE(front.finishedPieces, QStringList{expected + " 19"});
+    }
+
     // What a whole run shows: progress that only grows within 0 to 100, the file in work, the busy
     // pointer, and the window at rest with "Done" at the end.
     void runShowsItsProgress() {
