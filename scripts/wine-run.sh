@@ -7,9 +7,9 @@
 # usage: wine-run.sh --prefix=WINE_PREFIX --program-dir=FOLDER [--qt-platform=NAME] PROGRAM [ARG...]
 # The Wine prefix is made on first use: a 64-bit prefix without the .NET and HTML engines, with
 # Liberation Sans standing in for Arial, the font the window's layout is measured in, for Wine's
-# own font lookup and for Qt's offscreen platform. Wine passes
-# no QT_ variable of Linux on to Windows programs, so Qt's plugin folder (the program folder) and
-# platform are set in the prefix's own environment.
+# own font lookup and for Qt's offscreen platform. Wine passes no QT_ variable of Linux on to
+# Windows programs, so Qt's plugin folder (the program folder), fonts and platform are set in the
+# prefix's own environment.
 set -euo pipefail
 prefix=
 program_dir=
@@ -65,8 +65,8 @@ make_prefix() {
   # measured in the font that has Arial's metrics, as on Linux.
   mkdir -p "$WINEPREFIX/qt-fonts"
   ln -sf /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf "$WINEPREFIX/qt-fonts/"
-  wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ /d "$(windows_path "$WINEPREFIX/qt-fonts")" \
-    /f >>"$WINEPREFIX/wineboot.log" 2>&1
+  wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ \
+    /d "$(windows_path "$WINEPREFIX/qt-fonts")" /f >>"$WINEPREFIX/wineboot.log" 2>&1
   if [ -n "$qt_platform" ]; then
     wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /t REG_SZ /d "$qt_platform" /f \
       >>"$WINEPREFIX/wineboot.log" 2>&1
