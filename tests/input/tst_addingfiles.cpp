@@ -320,9 +320,8 @@ private Q_SLOTS:
     }
 #else
     void onlyRegularFilesAreAdded() {
-        QSKIP("a Windows folder holds no pipes or sockets (its pipes and devices are named apart, "
-              "and the file layer's refusal of them is tested with the layer), and Wine makes no "
-              "links to files");
+        QSKIP("Windows keeps named pipes and devices apart from folders (the file layer's refusal "
+              "of them is tested with the layer), and Wine makes no links to files");
     }
     void undecodableNamesInATree() {
         QSKIP("Windows names are UTF-16: the names that are not text there hold an unpaired "
