@@ -40,6 +40,9 @@ public:
         std::fputs(
             (QStringLiteral("velquist-split: ") + PrintableText(text) + u'\n').toUtf8().constData(),
             stderr);
+        // Windows buffers standard error too when it is no console, which would hold the message
+        // back behind pieces listed later.
+        std::fflush(stderr);
     }
     bool listingFailed() const { return listingFailed_; }
 

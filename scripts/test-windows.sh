@@ -18,22 +18,10 @@ for _ in $(seq 100); do
 done
 export DISPLAY=:$(cat "$display_file")
 
-# Test programs that do not run under Wine yet, each with the reason; ctest leaves them out, and
+# Test programs that do not run under Wine, each with the reason; ctest leaves them out, and
 # they are named here so that none is left out unseen.
 declare -A not_run=(
   [tst_install]="checks the Linux install (menu entry, manual, share/velquist); the Windows install is checked by test-windows-installer.sh"
-  [tst_splitrun]="its paths are written for Linux, and its 33000-piece case takes longer than the test's limit under Wine"
-  [tst_cli]="drives velquist-split through a POSIX shell and names that are not UTF-8"
-  [tst_addingfiles]="its paths, permissions and undecodable names are written for Linux"
-  [tst_samplefiles]="its sample names hold characters no Windows name may hold, and its paths are written for Linux"
-  [tst_loadsamples]="its paths and desktop folder are written for Linux"
-  [tst_form1]="its paths and output folders are written for Linux"
-  [tst_desktop]="its desktop folder cases (no Desktop, a file named Desktop) are Linux's"
-  [tst_inputlist]="its long-path case measures the list's text with Linux's fonts"
-  [tst_windowstart]="its printed lines end with Linux's line break"
-  [tst_keyboard]="its output folders are written for Linux"
-  [tst_standalone]="it runs test programs from a POSIX shell"
-  [tst_skin]="on the offscreen platform under Wine the caption of PushButton8 measures wider than its button (the window on Wine's own platform shows it whole)"
 )
 excluded=
 for test in $(printf '%s\n' "${!not_run[@]}" | sort); do

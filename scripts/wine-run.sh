@@ -6,9 +6,10 @@
 # console output of a program without a console window on only in part.
 # usage: wine-run.sh --prefix=WINE_PREFIX --program-dir=FOLDER [--qt-platform=NAME] PROGRAM [ARG...]
 # The Wine prefix is made on first use: a 64-bit prefix without the .NET and HTML engines, with
-# Liberation Sans standing in for Arial, the font the window's layout is measured in. Wine passes
-# no QT_ variable of Linux on to Windows programs, so Qt's plugin folder (the program folder) and
-# platform are set in the prefix's own environment.
+# Liberation Sans standing in for Arial, the font the window's layout is measured in, for Wine's
+# own font lookup and for Qt's offscreen platform. Wine passes no QT_ variable of Linux on to
+# Windows programs, so Qt's plugin folder (the program folder), fonts and platform are set in the
+# prefix's own environment.
 set -euo pipefail
 prefix=
 program_dir=
@@ -59,6 +60,13 @@ make_prefix() {
     wine reg add 'HKCU\Environment' /v QT_PLUGIN_PATH /t REG_SZ /d "$WINEPATH" /f \
       >>"$WINEPREFIX/wineboot.log" 2>&1
   fi
+  # Qt's offscreen platform finds no fonts on Windows but in the folder QT_QPA_FONTDIR names. It
+  # is given Liberation Sans alone, so that every family the window asks for (Arial) is drawn and
+  # measured in the font that has Arial's metrics, as on Linux.
+  mkdir -p "$WINEPREFIX/qt-fonts"
+  ln -sf /usr/share/fonts/truetype/liberation/LiberationSans-*.ttf "$WINEPREFIX/qt-fonts/"
+  wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ \
+    /d "$(windows_path "$WINEPREFIX/qt-fonts")" /f >>"$WINEPREFIX/wineboot.log" 2>&1
   if [ -n "$qt_platform" ]; then
     wine reg add 'HKCU\Environment' /v QT_QPA_PLATFORM /t REG_SZ /d "$qt_platform" /f \
       >>"$WINEPREFIX/wineboot.log" 2>&1

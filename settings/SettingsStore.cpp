@@ -4,6 +4,7 @@
 #include "base/Failure.h"
 #include "base/NumberText.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSettings>
@@ -31,8 +32,13 @@ QString whyNotWritable(const QString& file) {
     while (!QFileInfo::exists(target.absolutePath()) && !QFileInfo(target.absolutePath()).isRoot())
         target = QFileInfo(target.absolutePath());
     QSaveFile attempt(target.absoluteFilePath());
-    if (!attempt.open(QIODevice::WriteOnly))
-        return attempt.errorString();
+    if (!attempt.open(QIODevice::WriteOnly)) {
+        // Windows ends its reasons with a full stop; the message that quotes one has its own.
+        QString reason = attempt.errorString();
+        while (reason.endsWith(u'.'))
+            reason.chop(1);
+        return reason;
+    }
     attempt.cancelWriting();
     return QStringLiteral("it or its lock file cannot be written");
 }
@@ -76,7 +82,7 @@ void write(const StoredKey& key, const QString& value) {
     settings.setValue(keyPath(key), value);
     settings.sync();
     if (settings.status() == QSettings::AccessError)
-        tellSaveFailure(settings.fileName());
+        tellSaveFailure(QDir::toNativeSeparators(settings.fileName()));
 }
 
 void setSaveFailureObserver(std::function<void(const SaveFailure&)> observer) {

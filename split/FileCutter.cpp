@@ -177,7 +177,7 @@ const PieceStem& FileCutter::pieceStem() {
     QString folder;
     bool inFolder = false;
     if (inputs.saveToOutputFolder()) { // [140]
-        folder = inputs.outputFolderText();
+        folder = WithPlatformSeparators(inputs.outputFolderText());
         if (folder.isEmpty())
             throw StepError{SplitStep::StartPiece, NoOutputFolderText(path_)};
         inFolder = true;

@@ -72,6 +72,15 @@ std::optional<bool> SameFile(const QString& name, const QString& other) {
 
 } // namespace
 
+QString WithPlatformSeparators(const QString& path) {
+#ifdef Q_OS_WIN
+    QString native = path;
+    return native.replace(u'/', Separator);
+#else
+    return path;
+#endif
+}
+
 QString GetFileName(const QString& path) {
     return path.mid(path.lastIndexOf(Separator) + 1);
 }

@@ -11,6 +11,10 @@ struct FolderContents;
 // The text helpers accept any text; the probes never fail, every failure of the file system is
 // the answer false.
 
+// The path with the platform's separator in place of every "/": Windows takes "/" for a separator
+// too, so a folder typed as "C:/data/" is the folder "C:\data\", and the program splits, joins and
+// shows its paths at "\". Elsewhere the text as it is.
+QString WithPlatformSeparators(const QString& path);
 // The text after the last separator; the whole path when there is none.
 QString GetFileName(const QString& path);
 // The text up to and including the last separator; empty when there is none.

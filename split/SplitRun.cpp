@@ -52,7 +52,8 @@ std::optional<int> SplitRun::checkedX() {
         reporter_.showMessage(SplitMessages::NoFiles);
         return std::nullopt;
     }
-    const bool folderExists = IsExistingFolder(inputs_.outputFolderText()); // [106]
+    const bool folderExists =
+        IsExistingFolder(WithPlatformSeparators(inputs_.outputFolderText())); // [106]
     if (!folderExists && !inputs_.saveBesideInput()) {
         reporter_.showMessage(SplitMessages::NoFolder);
         return std::nullopt;
@@ -106,7 +107,7 @@ SplitOutcome SplitRun::splitEntries(int x) {
             failedFiles_ += left;
             break;
         }
-        const QString path = inputs_.entryText(k);
+        const QString path = WithPlatformSeparators(inputs_.entryText(k));
         const QString refusal = inputs_.entryRefusal(k);
         showPercent(ProgressPercent(k, n, 0, 1));                                       // [122]
         reporter_.setProgressText(SplitMessages::ProcessingPrefix + GetFileName(path)); // [124]

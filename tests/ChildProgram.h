@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <functional>
 
 // Programs that a test starts and waits for: the command line, the installer, the installed
 // programs, the desktop's validators, other test programs.
@@ -19,6 +20,9 @@ struct ChildSetup {
     QString workingFolder = QString(); // empty: the test's own
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     int seconds = 60;
+    bool mergeOutputs = false; // standard error into standard output, as "2>&1" does
+    // Sets the process up just before it starts, such as its standard handles on Windows.
+    std::function<void(QProcess&)> startWith = nullptr;
 };
 
 // Runs a program to its end. One that does not start, does not end within its time (it is killed
@@ -29,6 +33,10 @@ inline ChildRun runChild(const QString& program, const QStringList& arguments,
     QProcess process;
     process.setWorkingDirectory(setup.workingFolder);
     process.setProcessEnvironment(setup.environment);
+    if (setup.mergeOutputs)
+        process.setProcessChannelMode(QProcess::MergedChannels);
+    if (setup.startWith)
+        setup.startWith(process);
     process.start(program, arguments);
     const bool started = process.waitForStarted();
     const bool finished = started && process.waitForFinished(setup.seconds * 1000);

@@ -23,3 +23,13 @@ inline QStringList FromProgramTexts(const QStringList& texts) {
         converted.append(FromProgramText(text));
     return converted;
 }
+
+// A full path of the tests' form, written from the root as on Linux ("/data/a.yml"); on Windows
+// the same path on drive C:, since a path from the root alone is no full path there.
+inline QString FromRoot(const QString& path) {
+#ifdef Q_OS_WIN
+    return QStringLiteral("C:") + path;
+#else
+    return path;
+#endif
+}

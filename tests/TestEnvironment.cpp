@@ -31,9 +31,18 @@ public:
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
         // The tests drive real windows that nobody sees, on every desktop.
         qputenv("QT_QPA_PLATFORM", "offscreen");
+#ifdef Q_OS_WIN
+        // The offscreen platform reads its fonts from one folder, by default one of Qt's own that
+        // does not exist: without fonts no caption would be measured as the window shows it. The
+        // system's fonts, unless the caller names a folder (Wine's run names its own).
+        if (qEnvironmentVariableIsEmpty("QT_QPA_FONTDIR"))
+            qputenv("QT_QPA_FONTDIR", qgetenv("WINDIR") + "\\Fonts");
+#endif
     }
 
-    QString path() const { return folder_.path(); }
+    QString path() const {
+        return folder_.path();
+    }
 
 private:
     QTemporaryDir folder_;

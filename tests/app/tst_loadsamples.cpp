@@ -61,7 +61,7 @@ private Q_SLOTS:
             addSample(QLatin1String(name));
         auto form = openWindow();
         const QString stored = Settings::read(Settings::Key::SampleRecord);
-        QCOMPARE(UnscrambleText(stored, SampleRecordKey),
+        QCOMPARE(FromProgramText(UnscrambleText(stored, SampleRecordKey)),
                  samples() + "a.yml|" + samples() + "b.yml|" + samples() + "c.yml");
 
         // Later starts keep the record; a file added since is not part of it.
@@ -106,12 +106,14 @@ private Q_SLOTS:
                 QVERIFY(writeSampleFile(file.path() + QLatin1Char('/'), file.fileName()));
             paths.append(path);
         }
-        const QString record = ScrambleText(paths.join(u'|'), SampleRecordKey);
+        // Recorded as the program records paths, with the platform's separator.
+        const QString record = ScrambleText(ToProgramPath(paths.join(u'|')), SampleRecordKey);
         TestStore::setValue(Settings::Key::SampleRecord, record);
 
         auto form = openWindow();
         const QStringList ownSamples{samples() + "a.yml", samples() + "b.yml", samples() + "c.yml"};
-        QCOMPARE(UnscrambleText(TestStore::value(Settings::Key::SampleRecord), SampleRecordKey),
+        QCOMPARE(FromProgramText(UnscrambleText(TestStore::value(Settings::Key::SampleRecord),
+                                                SampleRecordKey)),
                  madeAgain ? ownSamples.join(u'|') : paths.join(u'|'));
         QTest::mouseClick(form->PushButton1, Qt::LeftButton);
         QCOMPARE(entryTexts(*form->ListView1),
@@ -123,7 +125,7 @@ private Q_SLOTS:
         for (const char* name : {"a.yml", "b.yml", "c.yml"})
             addSample(QLatin1String(name));
         auto form = openWindow();
-        form->ListView1->AddInputFile(samples() + "b.yml");
+        form->ListView1->AddInputFile(ToProgramPath(samples() + "b.yml"));
         QTest::mouseClick(form->PushButton1, Qt::LeftButton);
         QTest::mouseClick(form->PushButton1, Qt::LeftButton);
         QCOMPARE(entryTexts(*form->ListView1),
@@ -154,7 +156,7 @@ private Q_SLOTS:
                  QStringLiteral("Would you like this software to open the folder where these "
                                 "sample files are stored (so that you can view them before "
                                 "working with them)?"));
-        QCOMPARE(FolderWindowForTesting::takeOpened(),
+        QCOMPARE(FromProgramTexts(FolderWindowForTesting::takeOpened()),
                  yes ? QStringList{samples()} : QStringList());
         QCOMPARE(entryTexts(*form->ListView1), QStringList{samples() + "a.yml"});
         QCOMPARE(form->Text2->text(), QStringLiteral("firstName"));
@@ -195,7 +197,15 @@ private Q_SLOTS:
             QVERIFY(QFile::copy(shipped.filePath(name), samples() + name));
 
         auto form = openWindow();
+#ifdef Q_OS_WIN
+        // Windows has one Desktop, the user's own, which no environment moves: the window shows
+        // it, and the pieces go to the test's folder in its place, so that the user's Desktop is
+        // left alone.
+        QCOMPARE(FromProgramText(form->Text1->text()), desktopWithSeparator());
+        form->Text1->setText(ToProgramPath(desktop_.path() + QStringLiteral("/")));
+#else
         QCOMPARE(form->Text1->text(), desktop_.path() + QStringLiteral("/"));
+#endif
         DialogsForTesting::answerNextQuestion(false);
         QTest::mouseClick(form->PushButton1, Qt::LeftButton);
         QCOMPARE(form->ListView1->entryCount(), names.size());

@@ -105,7 +105,8 @@ private Q_SLOTS:
             addSample(QLatin1String(name));
         QVERIFY(QDir().mkpath(samples() + QStringLiteral("folder")));
         RecordSampleSet();
-        QCOMPARE(storedRecord(), samples() + "a.yml|" + samples() + "b.yml|" + samples() + "c.yml");
+        QCOMPARE(FromProgramText(storedRecord()),
+                 samples() + "a.yml|" + samples() + "b.yml|" + samples() + "c.yml");
     }
 
     void emptyOrMissingSamplesFolderRecordsNothing() {
@@ -132,6 +133,10 @@ private Q_SLOTS:
     }
     void oddNamesComeBackWhole() {
         QFETCH(QString, name);
+#ifdef Q_OS_WIN
+        if (name.contains(u'|') || name.contains(u'\n') || name.contains(u'\\'))
+            QSKIP("Windows names cannot hold \"|\" (the record's mark), a line break or \"\\\"");
+#endif
         addSample(QStringLiteral("a.yml"));
         addSample(name);
         addSample(QStringLiteral("z.yml"));
@@ -153,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(Settings::read(Settings::Key::SampleRecord).size() > 32767);
         loadSamples();
         QCOMPARE(list_->entryCount(), 200);
-        QCOMPARE(list_->entryText(200), samples() + "199" + longName + ".yml");
+        QCOMPARE(FromProgramText(list_->entryText(200)), samples() + "199" + longName + ".yml");
     }
 
     void loadingTwiceAddsEachSampleOnce() {
@@ -169,8 +174,8 @@ private Q_SLOTS:
         for (const char* name : {"a.yml", "b.yml", "c.yml"})
             addSample(QLatin1String(name));
         RecordSampleSet();
-        list_->AddInputFile(samples() + "b.yml");
-        list_->AddInputFile(samples() + "C.YML");
+        list_->AddInputFile(ToProgramPath(samples() + "b.yml"));
+        list_->AddInputFile(ToProgramPath(samples() + "C.YML"));
         loadSamples();
         QCOMPARE(entryTexts(*list_), (QStringList{samples() + "b.yml", samples() + "C.YML",
                                                   samples() + "a.yml", samples() + "c.yml"}));

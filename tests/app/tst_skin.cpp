@@ -104,7 +104,7 @@ private Q_SLOTS:
             QVERIFY(component->options() & 1);
             QVERIFY(component->applyColors());
             QVERIFY(component->applyMetrics());
-            QCOMPARE(component->skinPath(), skinPath());
+            QCOMPARE(FromProgramText(component->skinPath()), skinPath());
         }
         QVERIFY(DialogsForTesting::takeShown().isEmpty());
     }

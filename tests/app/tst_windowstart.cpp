@@ -87,18 +87,22 @@ private Q_SLOTS:
     // The files of the command line are added as a drop adds them: a file as given, a folder with
     // every file of its tree, and a file that is missing or whose name is not UTF-8 reported.
     void commandLineFilesAreAddedAsADropAddsThem() {
-#ifndef Q_OS_UNIX
-        QSKIP("names that are not UTF-8 are Linux's");
-#else
         QVERIFY(writeFile(workPath(QStringLiteral("people.yml")), "firstName: Ada\n"));
         QVERIFY(writeFile(workPath(QStringLiteral("notes.txt")), "text\n"));
         QVERIFY(QDir().mkpath(workPath(QStringLiteral("tree/sub"))));
         QVERIFY(writeFile(workPath(QStringLiteral("tree/a.yml")), "firstName: A\n"));
         QVERIFY(writeFile(workPath(QStringLiteral("tree/sub/b.yml")), "firstName: B\n"));
+#ifdef Q_OS_UNIX
         BytesNamedEntries made;
         QVERIFY(made.make(workFolder(), "c\xFF.yml"));
         const QList<QByteArray> arguments = {"people.yml", "tree", "gone.yml", "c\xFF.yml",
                                              "notes.txt"};
+        const QList<Shown::Kind> reported{Shown::ErrorBox, Shown::ErrorBox};
+#else
+        // Windows names are UTF-16 text, and so are its command lines: no name is not text here.
+        const QList<QByteArray> arguments = {"people.yml", "tree", "gone.yml", "notes.txt"};
+        const QList<Shown::Kind> reported{Shown::ErrorBox};
+#endif
         const WindowCommandLine commandLine =
             ReadWindowCommandLine(arguments, QFile::encodeName(workFolder()));
         QCOMPARE(commandLine.request, Request::OpenWindow);
@@ -111,9 +115,10 @@ private Q_SLOTS:
                               workPath(QStringLiteral("tree/sub/b.yml")),
                               workPath(QStringLiteral("notes.txt"))}));
         const QList<Shown> shown = DialogsForTesting::takeShown();
-        QCOMPARE(kindsOf(shown), (QList<Shown::Kind>{Shown::ErrorBox, Shown::ErrorBox}));
-        QVERIFY2(shown[0].text.contains(workPath(QStringLiteral("gone.yml"))),
+        QCOMPARE(kindsOf(shown), reported);
+        QVERIFY2(texts(shown)[0].contains(workPath(QStringLiteral("gone.yml"))),
                  qPrintable(shown[0].text));
+#ifdef Q_OS_UNIX
         QVERIFY2(shown[1].text.contains(workPath(QStringLiteral("c\\xFF.yml"))),
                  qPrintable(shown[1].text));
 #endif
@@ -125,8 +130,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("printed");
         QTest::newRow("help") << "--help"
                               << "Usage: velquist [FILE...]";
+        // Printed text lines end as the platform's own: CR LF on Windows.
+#ifdef Q_OS_WIN
+        QTest::newRow("version") << "--version"
+                                 << "velquist " VELQUIST_VERSION "\r\n";
+#else
         QTest::newRow("version") << "--version"
                                  << "velquist " VELQUIST_VERSION "\n";
+#endif
     }
     void helpAndVersionNeedNoWindow() {
         QFETCH(QString, option);

@@ -5,6 +5,7 @@
 // makes neither junctions, symbolic links nor such names; those cases say so by name when they
 // cannot run.
 
+#include "WindowsFiles.h"
 #include "base/FileAttributes.h"
 #include "base/FolderContents.h"
 #include "base/NameBytes.h"
@@ -14,66 +15,18 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
-#include <cstring>
-#include <string>
 #include <windows.h>
-#include <winioctl.h>
 
 namespace {
 
-std::wstring Wide(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdWString();
-}
+using WindowsFiles::IsReparsePoint;
+using WindowsFiles::MakeJunction;
+using WindowsFiles::RunningUnderWine;
+using WindowsFiles::Wide;
 
 bool WriteBytes(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-// A junction at `link` leading to the folder `target`, as the mount-point reparse data holds it;
-// false where the file system makes none.
-bool MakeJunction(const QString& link, const QString& target) {
-    if (!QDir().mkpath(link))
-        return false;
-    const HANDLE folder =
-        CreateFileW(Wide(link).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
-                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (folder == INVALID_HANDLE_VALUE)
-        return false;
-    const std::wstring substitute = L"\\??\\" + Wide(target);
-    const std::wstring shown = Wide(target);
-    const WORD substituteBytes = WORD(substitute.size() * sizeof(wchar_t));
-    const WORD shownBytes = WORD(shown.size() * sizeof(wchar_t));
-    const WORD pathBytes = WORD(substituteBytes + sizeof(wchar_t) + shownBytes + sizeof(wchar_t));
-    std::string buffer(8 + 8 + pathBytes, '\0');
-    auto put16 = [&](std::size_t at, WORD value) { std::memcpy(&buffer[at], &value, 2); };
-    const DWORD tag = IO_REPARSE_TAG_MOUNT_POINT;
-    std::memcpy(&buffer[0], &tag, 4);
-    put16(4, WORD(8 + pathBytes));
-    put16(8, 0);
-    put16(10, substituteBytes);
-    put16(12, WORD(substituteBytes + sizeof(wchar_t)));
-    put16(14, shownBytes);
-    std::memcpy(&buffer[16], substitute.c_str(), substituteBytes);
-    std::memcpy(&buffer[16 + substituteBytes + sizeof(wchar_t)], shown.c_str(), shownBytes);
-    DWORD returned = 0;
-    const bool made = DeviceIoControl(folder, FSCTL_SET_REPARSE_POINT, buffer.data(),
-                                      DWORD(buffer.size()), nullptr, 0, &returned, nullptr);
-    CloseHandle(folder);
-    return made;
-}
-
-// Wine's ntdll alone names its version.
-bool RunningUnderWine() {
-    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-    return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
-}
-
-// Whether the name now holds a reparse point: Wine answers that it made a symbolic link without
-// making one.
-bool IsReparsePoint(const QString& path) {
-    const DWORD attributes = GetFileAttributesW(Wide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
 } // namespace

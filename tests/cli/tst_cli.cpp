@@ -1,9 +1,11 @@
 // velquist-split as a user runs it: exit statuses, messages, and what lands on disk.
 
 #include "ChildProgram.h"
+#include "NativePaths.h"
 #include "PipesAndSockets.h"
 #include "TestEnvironment.h"
 #include "TestFiles.h"
+#include "WindowsFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -12,6 +14,24 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace {
+
+// What the program printed, in the tests' form: paths with "/", and on Windows, where printed
+// lines end with CR LF, lines ending with LF.
+QString Printed(const QString& text) {
+#ifdef Q_OS_WIN
+    return FromProgramText(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+#else
+    return text;
+#endif
+}
+
+} // namespace
 
 class CommandLineTest : public QObject {
     Q_OBJECT
@@ -40,7 +60,11 @@ private Q_SLOTS:
     // The folder holds names that are not text and a tree deeper than a path can name, which
     // QTemporaryDir cannot remove; rm walks into the tree a step at a time.
     void cleanupTestCase() {
+#ifdef Q_OS_UNIX
         QCOMPARE(QProcess::execute(QStringLiteral("rm"), {QStringLiteral("-rf"), dir_.path()}), 0);
+#else
+        QVERIFY(dir_.remove());
+#endif
     }
 
     void initTestCase() {
@@ -115,7 +139,8 @@ private Q_SLOTS:
     void unreadableFileGivesStatusOne() {
         const ChildRun result = run({"--tag", "firstName", "missing.yml", "people.yml"});
         QCOMPARE(result.status, 1);
-        QVERIFY2(result.err.contains(dir_.filePath("missing.yml")), qPrintable(result.err));
+        QVERIFY2(Printed(result.err).contains(dir_.filePath("missing.yml")),
+                 qPrintable(result.err));
         QVERIFY2(result.err.contains("No such file or directory"), qPrintable(result.err));
         QCOMPARE(read("people_split1.yml"), QByteArray("---\r\nfirstName: a\r\n"));
     }
@@ -176,6 +201,64 @@ private Q_SLOTS:
                  qPrintable(result.err));
         QCOMPARE(read("people_split1.yml"), QByteArray("---\r\nfirstName: a\r\n"));
     }
+#else
+    void plantedPieceIsRefused_data() {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("link to another file") << "link";
+        QTest::newRow("junction to another folder") << "junction";
+    }
+
+    void plantedPieceIsRefused() {
+        QFETCH(QString, planted);
+        const QString piece = "out/people_split1.yml";
+        const QString victim = dir_.filePath("victims/victim.txt");
+        QVERIFY(QDir(dir_.path()).mkpath("victims"));
+        QVERIFY(writeFile(victim, "keep me"));
+        if (planted == "link" && !WindowsFiles::MakeFileSymbolicLink(dir_.filePath(piece), victim))
+            QSKIP("no symbolic link can be made here: Wine makes none, and Windows only with the "
+                  "right to make links");
+        if (planted == "junction" &&
+            !WindowsFiles::MakeJunction(dir_.filePath(piece), dir_.filePath("victims")))
+            QSKIP("cannot run under Wine: it makes no junctions (FSCTL_SET_REPARSE_POINT is not "
+                  "supported)");
+        const ChildRun result = run({"--tag", "firstName", "--out", "out", "people.yml"}, 10);
+        QFile::remove(dir_.filePath(piece));
+        QDir().rmdir(dir_.filePath(piece));
+        QCOMPARE(result.status, 1);
+        QVERIFY2(Printed(result.err).contains(piece) && result.err.contains("symbolic link"),
+                 qPrintable(result.err));
+        QCOMPARE(read("victims/victim.txt"), QByteArray("keep me"));
+        QCOMPARE(QDir(dir_.filePath("victims")).entryList(QDir::Files), QStringList{"victim.txt"});
+        QCOMPARE(read("out/people_split2.yml"), QByteArray("<missing>"));
+    }
+
+    // Only regular files are read: a named pipe, which would wait for its writer, and a device
+    // name, which stands for a device in every folder, are refused at once, and the next file is
+    // still split.
+    void filesNotRegularAreRefused_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("named pipe") << "pipe";
+        QTest::newRow("reserved device name") << "device";
+    }
+
+    void filesNotRegularAreRefused() {
+        QFETCH(QString, kind);
+        QString notRegular = QStringLiteral("NUL");
+        HANDLE server = INVALID_HANDLE_VALUE;
+        if (kind == "pipe") {
+            notRegular = QStringLiteral("\\\\.\\pipe\\velquist-cli-%1").arg(GetCurrentProcessId());
+            server = CreateNamedPipeW(WindowsFiles::Wide(notRegular).c_str(), PIPE_ACCESS_DUPLEX,
+                                      PIPE_TYPE_BYTE, PIPE_UNLIMITED_INSTANCES, 0, 0, 0, nullptr);
+            QVERIFY(server != INVALID_HANDLE_VALUE);
+        }
+        const ChildRun result = run({"--tag", "firstName", notRegular, "people.yml"}, 10);
+        if (server != INVALID_HANDLE_VALUE)
+            CloseHandle(server);
+        QCOMPARE(result.status, 1);
+        QVERIFY2(result.err.contains(notRegular + "\": it is not a regular file"),
+                 qPrintable(result.err));
+        QCOMPARE(read("people_split1.yml"), QByteArray("---\r\nfirstName: a\r\n"));
+    }
 #endif
 
     // A name that is not valid UTF-8 is refused with its bytes shown; the file whose name only
@@ -195,10 +278,24 @@ private Q_SLOTS:
         QFETCH(int, status);
         QFETCH(QString, message);
         QVERIFY(writeFile(dir_.filePath("bad\uFFFD.yml"), "firstName: look-alike\n"));
+#ifdef Q_OS_WIN
+        // Windows passes arguments as UTF-16: the name that is not text holds an unpaired
+        // surrogate, which U+FFFD would stand for in any conversion.
+        const QString bad =
+            QStringLiteral("bad") + QChar(char16_t(0xD800)) + QStringLiteral(".yml");
+        const QStringList windowsArguments =
+            status == 1 ? QStringList{"--tag", "firstName", bad, "people.yml"}
+                        : QStringList{"--tag", "firstName", "--out", bad, "people.yml"};
+        const ChildRun result = run(windowsArguments);
+        message = status == 1
+                      ? QStringLiteral("\\bad\\xED\\xA0\\x80.yml\": its name is not valid UTF-16")
+                      : QStringLiteral("Cannot use the folder \"bad\\xED\\xA0\\x80.yml\"");
+#else
         const QString script = "printf 'firstName: bad\\n' > \"$(printf 'bad\\377.yml')\"; "
                                "bad=$(printf 'bad\\377.yml'); exec \"$0\" " +
                                arguments;
         const ChildRun result = runInShell(script);
+#endif
         QCOMPARE(result.status, status);
         QVERIFY2(result.err.contains(message), qPrintable(result.err));
         QCOMPARE(read("bad\uFFFD_split1.yml"), QByteArray("<missing>"));
@@ -207,6 +304,10 @@ private Q_SLOTS:
 
     // ".." after a link leads where the file system says, not where tidying the text would.
     void dotDotAfterALink() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows takes \"..\" in a path by its text, before any link is followed: the file "
+              "is the one the text names");
+#endif
         QVERIFY(QDir(dir_.path()).mkpath("B/sub"));
         QVERIFY(QFile::link(dir_.filePath("B/sub"), dir_.filePath("L")));
         QVERIFY(writeFile(dir_.filePath("B/linked.yml"), "firstName: B\n"));
@@ -220,6 +321,10 @@ private Q_SLOTS:
     // In a working folder deeper than the system's path limit, a relative file is reported, and
     // its pieces never go to the root.
     void workingFolderBeyondThePathLimit() {
+#ifdef Q_OS_WIN
+        QSKIP("a Windows working folder is never deeper than the classic path limit: the system "
+              "changes into none");
+#endif
         const QString name = QString(200, u'd');
         const QString script =
             QStringLiteral(
@@ -241,8 +346,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(dir_.filePath("listed_split2.yml"), "firstName: kept\n"));
         const ChildRun result = run({"--tag", "firstName", "listed.yml", "listed_split2.yml"});
         QCOMPARE(result.status, 1);
-        QVERIFY2(result.err.contains(dir_.filePath("listed_split2.yml") + "\": it is a file in "
-                                                                          "the list"),
+        QVERIFY2(Printed(result.err)
+                     .contains(dir_.filePath("listed_split2.yml") + "\": it is a file in the list"),
                  qPrintable(result.err));
         QCOMPARE(read("listed_split2.yml"), QByteArray("firstName: kept\n"));
         QCOMPARE(read("listed_split2_split1.yml"), QByteArray("---\r\nfirstName: kept\r\n"));
@@ -266,7 +371,7 @@ private Q_SLOTS:
         const ChildRun dry = run(QStringList{"--dry-run"} + arguments);
         QCOMPARE(dry.status, 1);
         QCOMPARE(QDir(dir_.filePath("out")).entryList(QDir::Files), QStringList());
-        QVERIFY2(dry.err.contains("missing.yml") && dry.err.contains("A/people.yml"),
+        QVERIFY2(dry.err.contains("missing.yml") && Printed(dry.err).contains("A/people.yml"),
                  qPrintable(dry.err));
 
         const ChildRun real = run(QStringList{"--verbose"} + arguments);
@@ -277,7 +382,7 @@ private Q_SLOTS:
         for (const QString& name : QDir(dir_.filePath("out")).entryList(QDir::Files, QDir::Name))
             written += "out/" + name + "\t" +
                        QString::number(QFileInfo(dir_.filePath("out/" + name)).size()) + "\n";
-        QCOMPARE(dry.out, written);
+        QCOMPARE(Printed(dry.out), written);
         QCOMPARE(dry.out.count("\n"), 3);
     }
 
@@ -373,15 +478,48 @@ private Q_SLOTS:
         QTest::newRow("closed, verbose") << "--verbose"
                                          << ">&-"
                                          << "Bad file descriptor";
+#ifdef Q_OS_WIN
+        // Windows has no full device: its counterpart is a standard output that takes no writes,
+        // a file opened for reading only.
+        // The C run-time takes a handle that refuses writes for a bad descriptor.
+        QTest::newRow("refusing writes, dry run") << "--dry-run"
+                                                  << "read-only"
+                                                  << "Bad file descriptor";
+#endif
     }
     void standardOutputThatFails() {
         QFETCH(QString, mode);
         QFETCH(QString, redirection);
         QFETCH(QString, reason);
+#ifdef Q_OS_WIN
+        // Without a shell, the program is started with the standard output handle of the case.
+        if (redirection == "> /dev/full")
+            QSKIP("Windows has no full device; a standard output refusing writes stands for it");
+        HANDLE output = INVALID_HANDLE_VALUE; // none: closed
+        if (redirection == "read-only") {
+            QVERIFY(writeFile(dir_.filePath("listing.txt"), ""));
+            SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+            output = CreateFileW(WindowsFiles::Wide(dir_.filePath("listing.txt")).c_str(),
+                                 GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherited,
+                                 OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+            QVERIFY(output != INVALID_HANDLE_VALUE);
+        }
+        const ChildRun result =
+            runChild(program(), {mode, "--tag", "firstName", "people.yml"},
+                     {.workingFolder = dir_.path(), .startWith = [output](QProcess& process) {
+                          process.setCreateProcessArgumentsModifier(
+                              [output](QProcess::CreateProcessArguments* arguments) {
+                                  arguments->startupInfo->hStdOutput = output;
+                              });
+                      }});
+        if (output != INVALID_HANDLE_VALUE)
+            CloseHandle(output);
+#else
         const ChildRun result =
             runInShell("\"$0\" " + mode + " --tag firstName people.yml " + redirection);
+#endif
         QCOMPARE(result.status, 1);
-        QCOMPARE(result.err,
+        QCOMPARE(Printed(result.err),
                  "velquist-split: Cannot write the list of pieces to standard output: " + reason +
                      "\n");
         if (mode == "--dry-run") {
@@ -394,10 +532,18 @@ private Q_SLOTS:
 
     // Standard output and standard error in one log read in the order things happened.
     void combinedLogKeepsTheOrder() {
+#ifdef Q_OS_WIN
+        // Without a shell: both outputs into one pipe.
+        const ChildRun result =
+            runChild(program(),
+                     {"--verbose", "--tag", "firstName", "people.yml", "missing.yml", "people.yml"},
+                     {.workingFolder = dir_.path(), .mergeOutputs = true});
+#else
         const ChildRun result =
             runInShell("\"$0\" --verbose --tag firstName people.yml missing.yml people.yml 2>&1");
+#endif
         QCOMPARE(result.status, 1);
-        const QStringList lines = result.out.split('\n', Qt::SkipEmptyParts);
+        const QStringList lines = Printed(result.out).split('\n', Qt::SkipEmptyParts);
         QCOMPARE(lines.size(), 7);
         QVERIFY2(lines[2].startsWith(dir_.filePath("people_split3.yml") + "\t"),
                  qPrintable(result.out));

@@ -2,6 +2,7 @@
 // without a Desktop folder, and file names in upper case. Real windows on the offscreen platform,
 // every dialog answered through the dialog layer.
 
+#include "NativePaths.h"
 #include "SettingsFixture.h"
 #include "TestEnvironment.h"
 #include "app/Form1.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cmath>
@@ -302,9 +304,17 @@ private Q_SLOTS:
         if (desktop == QLatin1String("file"))
             QVERIFY(QFile(desktopPath).open(QIODevice::WriteOnly));
 
+#ifdef Q_OS_WIN
+        // Windows gives every user a Desktop of their own, wherever the home folder is and
+        // whatever it holds: the window shows that one.
+        const QString shown =
+            QStandardPaths::writableLocation(QStandardPaths::DesktopLocation) + QLatin1Char('/');
+#else
+        const QString shown = homeWithSeparator() + expected;
+#endif
         const auto form = openWindow();
-        QCOMPARE(form->Text1->text(), homeWithSeparator() + expected);
-        QCOMPARE(TestStore::value(Settings::Key::OutputFolder), homeWithSeparator() + expected);
+        QCOMPARE(FromProgramText(form->Text1->text()), shown);
+        QCOMPARE(FromProgramText(TestStore::value(Settings::Key::OutputFolder)), shown);
         QVERIFY(form->Frame2->isEnabled());
         QVERIFY(DialogsForTesting::takeShown().isEmpty());
     }
@@ -312,6 +322,9 @@ private Q_SLOTS:
     // A new user on a machine without a Desktop folder: the shipped samples, the sample button,
     // No, "Start Splitting". The pieces land in the home folder at the first press.
     void newUserWithoutDesktopSplitsTheSamplesIntoHome() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows gives every user a Desktop: no home folder stands in for a missing one");
+#endif
         SetProgramFolderForTesting(TestEnvironment::programFolder());
         const QStringList samples =
             QDir(ProgramFolder() + QStringLiteral("/Samples")).entryList(QDir::Files, QDir::Name);

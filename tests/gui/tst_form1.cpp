@@ -74,7 +74,7 @@ private Q_SLOTS:
         QCOMPARE(form->ListView1->entryCount(), 0);
         QCOMPARE(form->Text2->text(), QString());
 
-        QCOMPARE(form->Text1->text(), desktopWithSeparator());
+        QCOMPARE(FromProgramText(form->Text1->text()), desktopWithSeparator());
         QVERIFY(form->Option1->isChecked());
         QVERIFY(!form->Option2->isChecked());
         QCOMPARE(form->Text3->text(), QStringLiteral("2"));
@@ -87,7 +87,7 @@ private Q_SLOTS:
 
         // Restoring went through the controls' own handlers: the two boxes changed and stored
         // their defaults; the options were already chosen, so nothing was clicked.
-        QCOMPARE(TestStore::value(Key::OutputFolder), desktopWithSeparator());
+        QCOMPARE(FromProgramText(TestStore::value(Key::OutputFolder)), desktopWithSeparator());
         QCOMPARE(TestStore::value(Key::XText), QStringLiteral("2"));
         QVERIFY(!TestStore::contains(Key::SplitFrequency));
         QVERIFY(!TestStore::contains(Key::SaveToOutputFolder));
@@ -124,7 +124,7 @@ private Q_SLOTS:
 
         auto form = openWindow();
         QCOMPARE(form->Text3->text(), QStringLiteral("2"));
-        QCOMPARE(form->Text1->text(), desktopWithSeparator());
+        QCOMPARE(FromProgramText(form->Text1->text()), desktopWithSeparator());
         QTest::mouseClick(form->Option2, Qt::LeftButton);
         QVERIFY(form->Text3->isEnabled());
         auto again = openWindow();
@@ -134,10 +134,20 @@ private Q_SLOTS:
         QCOMPARE(shown[0].kind, Shown::Message);
         QCOMPARE(shown[0].title, QGuiApplication::applicationDisplayName());
         QCOMPARE(shown[0].icon, Dialogs::Icon::None);
+#ifdef Q_OS_WIN
+        // The system words the reason for a missing folder in its own language, and Wine in its
+        // own: it is taken from the message, which must hold one, without a second full stop.
+        if (fileForFolder) {
+            reason = shown[0]
+                         .text.section(QStringLiteral("\": "), 1)
+                         .section(QStringLiteral(".\r\r"), 0, 0);
+            QVERIFY2(!reason.isEmpty() && !reason.endsWith(u'.'), qPrintable(shown[0].text));
+        }
+#endif
         QCOMPARE(shown[0].text, QStringLiteral("Your settings cannot be saved in \"%1\": %2.\r\r"
                                                "Velquist goes on, but it will not remember the "
                                                "choices you make when it starts again.")
-                                    .arg(storeFile, reason));
+                                    .arg(ToProgramPath(storeFile), reason));
     }
 
     void layout_data() {
@@ -576,16 +586,16 @@ private Q_SLOTS:
         QList<Shown> shown = DialogsForTesting::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].detail, QString()); // nothing chosen before: no initial folder
-        QCOMPARE(form->Text1->text(), inBox);
-        QCOMPARE(TestStore::value(Key::OutputFolder), inBox);
-        QCOMPARE(TestStore::value(Key::LastOutputFolderChosen), chosen);
+        QCOMPARE(FromProgramText(form->Text1->text()), inBox);
+        QCOMPARE(FromProgramText(TestStore::value(Key::OutputFolder)), inBox);
+        QCOMPARE(FromProgramText(TestStore::value(Key::LastOutputFolderChosen)), chosen);
 
         // The next opening starts at the folder chosen last.
         QTest::mouseClick(form->PushButton2, Qt::LeftButton);
         shown = DialogsForTesting::takeShown();
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown[0].detail, chosen);
-        QCOMPARE(form->Text1->text(), inBox);
+        QCOMPARE(FromProgramText(shown[0].detail), chosen);
+        QCOMPARE(FromProgramText(form->Text1->text()), inBox);
     }
 
     void typingTheOutputFolderStoresEveryKeystroke() {
@@ -759,7 +769,7 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 2);
         QCOMPARE(shown[0].kind, Shown::ErrorBox);
         QCOMPARE(shown[0].title, QStringLiteral("Application Error"));
-        QVERIFY2(shown[0].text.contains(missing), qPrintable(shown[0].text));
+        QVERIFY2(FromProgramText(shown[0].text).contains(missing), qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains(QStringLiteral("\r\nin ") + RunLocation +
                                         QStringLiteral(" at line 132\r\r")),
                  qPrintable(shown[0].text));

@@ -20,6 +20,8 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#else
+#include <windows.h>
 #endif
 
 namespace {
@@ -54,6 +56,14 @@ QUrl fileUrl(const QString& folder, const QByteArray& name) {
 }
 #endif
 
+// A folder whose name holds a character no text of a path should show: a tab on Linux; on
+// Windows, whose names hold no control character below 32, the delete character.
+#ifdef Q_OS_WIN
+const QString UnsafeFolder = QStringLiteral("A/del\x7Fname");
+#else
+const QString UnsafeFolder = QStringLiteral("A/tab\tname");
+#endif
+
 const QString TooManyFiles = QStringLiteral(
     "You've selected too many files to add.\r\rPlease try adding via the \"Add All\" button.");
 
@@ -72,7 +82,14 @@ private:
     void makeMixedTree() {
         QVERIFY(MakeTree(root(), {"A/a.yml", "A/~lock.yml", "A/.hidden.yml", "A/.ro.yml",
                                   "A/notes.txt", "A/B/b.yml", "A/B/D/d.yml", "A/C/c.YML",
-                                  "A/tab\tname/t.yml", "A/tab\tname/deeper/t.yml"}));
+                                  UnsafeFolder + "/t.yml", UnsafeFolder + "/deeper/t.yml"}));
+#ifdef Q_OS_WIN
+        // Hidden is an attribute of its own here, whatever the name.
+        for (const char* hidden : {"/A/.hidden.yml", "/A/.ro.yml"})
+            QVERIFY(SetFileAttributesW(
+                reinterpret_cast<LPCWSTR>(ToProgramPath(root() + hidden).utf16()),
+                FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+#endif
         QVERIFY(QFile::setPermissions(root() + "/A/.ro.yml",
                                       QFileDevice::ReadOwner | QFileDevice::ReadGroup));
     }
@@ -88,7 +105,9 @@ private:
     }
 
 private Q_SLOTS:
-    void initTestCase() { enableTestLayers(); }
+    void initTestCase() {
+        enableTestLayers();
+    }
 
     void init() {
         startCase();
@@ -105,15 +124,21 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("cancelled") << QStringList() << QStringList();
         // One path is taken exactly as the dialog returned it.
-        QTest::newRow("one file") << QStringList{"/data//one.yml"} << QStringList{"/data//one.yml"};
-        QTest::newRow("three in the root") << QStringList{"/a.yml", "/b.yml", "/c.yml"}
-                                           << QStringList{"/a.yml", "/b.yml", "/c.yml"};
-        QTest::newRow("the dialog's order") << QStringList{"/data/c.yml", "/data/a.yml"}
-                                            << QStringList{"/data/c.yml", "/data/a.yml"};
+        const auto fromRoot = [](const QStringList& paths) {
+            QStringList full;
+            for (const QString& path : paths)
+                full.append(FromRoot(path));
+            return full;
+        };
+        QTest::newRow("one file") << fromRoot({"/data//one.yml"}) << fromRoot({"/data//one.yml"});
+        QTest::newRow("three in the root")
+            << fromRoot({"/a.yml", "/b.yml", "/c.yml"}) << fromRoot({"/a.yml", "/b.yml", "/c.yml"});
+        QTest::newRow("the dialog's order")
+            << fromRoot({"/data/c.yml", "/data/a.yml"}) << fromRoot({"/data/c.yml", "/data/a.yml"});
         // Names typed into the dialog may come from other folders.
         QTest::newRow("several folders")
-            << QStringList{"/data/x/a.yml", "/data/y/b.yml", "/data/c.yml"}
-            << QStringList{"/data/x/a.yml", "/data/y/b.yml", "/data/c.yml"};
+            << fromRoot({"/data/x/a.yml", "/data/y/b.yml", "/data/c.yml"})
+            << fromRoot({"/data/x/a.yml", "/data/y/b.yml", "/data/c.yml"});
     }
     void fileDialog() {
         QFETCH(QStringList, chosen);
@@ -169,7 +194,7 @@ private Q_SLOTS:
                                                              "A/C/c.YML", "A/B/D/d.yml"}));
         QVERIFY(busyDuringScan);
         QVERIFY(!IsBusy(form_.get()));
-        QCOMPARE(TestStore::value(Key::LastFolderAdded), root() + "/A");
+        QCOMPARE(FromProgramText(TestStore::value(Key::LastFolderAdded)), root() + "/A");
         const QList<Shown> shown = DialogsForTesting::takeShown();
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, Shown::BrowseFolder);
@@ -182,7 +207,7 @@ private Q_SLOTS:
         DialogsForTesting::chooseNextFolder(root() + "/E");
         QTest::mouseClick(form_->PushButton8, Qt::LeftButton);
         QCOMPARE(list().entryCount(), 0);
-        QCOMPARE(TestStore::value(Key::LastFolderAdded), root() + "/E");
+        QCOMPARE(FromProgramText(TestStore::value(Key::LastFolderAdded)), root() + "/E");
         QCOMPARE(DialogsForTesting::takeShown().size(), 1);
     }
 
@@ -293,6 +318,20 @@ private Q_SLOTS:
                                           "ListView1_OLEDragDrop at line 100\r\r"),
                  qPrintable(shown[0].text));
     }
+#else
+    void onlyRegularFilesAreAdded() {
+        QSKIP("Windows keeps named pipes and devices apart from folders (the file layer's refusal "
+              "of them is tested with the layer), and Wine makes no links to files");
+    }
+    void undecodableNamesInATree() {
+        QSKIP("Windows names are UTF-16: the names that are not text there hold an unpaired "
+              "surrogate, which Wine cannot make; the file layer's listing of them is tested "
+              "with the layer");
+    }
+    void droppedUndecodableName() {
+        QSKIP("a dropped Windows path is UTF-16 text; the name that is not text there holds an "
+              "unpaired surrogate, which Wine cannot make");
+    }
 #endif
 
     void dropASingleTextFile() {
@@ -311,9 +350,9 @@ private Q_SLOTS:
         QCOMPARE(shown.size(), 1);
         QCOMPARE(shown[0].kind, Shown::ErrorBox);
         QCOMPARE(shown[0].title, "Application Error");
-        QVERIFY2(
-            shown[0].text.startsWith("Cannot read the attributes of \"" + root() + "/gone.txt\": "),
-            qPrintable(shown[0].text));
+        QVERIFY2(FromProgramText(shown[0].text)
+                     .startsWith("Cannot read the attributes of \"" + root() + "/gone.txt\": "),
+                 qPrintable(shown[0].text));
         QVERIFY2(shown[0].text.contains(
                      "\r\nin Brantle2021/08/31.Form1.ListView1_OLEDragDrop at line 100\r\r"),
                  qPrintable(shown[0].text));
@@ -339,8 +378,10 @@ private Q_SLOTS:
         const QList<Shown> shown = DialogsForTesting::takeShown();
         QCOMPARE(kindsOf(shown), (QList<Shown::Kind>{Shown::BrowseFolder, Shown::ErrorBox,
                                                      Shown::ErrorBox, Shown::Message}));
-        QVERIFY2(shown[1].text.contains(root() + "/A/B/x.yml"), qPrintable(shown[1].text));
-        QVERIFY2(shown[2].text.contains(root() + "/A/B/D/x.yml"), qPrintable(shown[2].text));
+        QVERIFY2(FromProgramText(shown[1].text).contains(root() + "/A/B/x.yml"),
+                 qPrintable(shown[1].text));
+        QVERIFY2(FromProgramText(shown[2].text).contains(root() + "/A/B/D/x.yml"),
+                 qPrintable(shown[2].text));
         QCOMPARE(shown[3].text, QStringLiteral("Done"));
     }
 };

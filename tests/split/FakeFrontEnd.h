@@ -21,6 +21,8 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
     bool toFolder = false;
     bool besideInput = true;
     bool eventLoop = true;
+    // The entries and the folder go to the run as written, "/" and all, as a user may type them.
+    bool asTyped = false;
 
     std::vector<int> progress;
     QStringList progressTexts;
@@ -37,10 +39,14 @@ struct FakeFrontEnd final : SplitInputs, SplitReporter {
     std::function<bool()> onYield;
 
     int entryCount() const override { return int(entries.size()); }
-    QString entryText(int k) const override { return ToProgramPath(entries.at(k - 1)); }
+    QString entryText(int k) const override {
+        return asTyped ? entries.at(k - 1) : ToProgramPath(entries.at(k - 1));
+    }
     // Moves whenever the entries change, as the window's count does.
     std::optional<std::uint64_t> entryChanges() const override { return qHash(entries); }
-    QString outputFolderText() const override { return ToProgramPath(outputFolder); }
+    QString outputFolderText() const override {
+        return asTyped ? outputFolder : ToProgramPath(outputFolder);
+    }
     QString tagText() const override { return tag; }
     bool splitAtEachTag() const override { return atEachTag; }
     bool splitEveryXthTag() const override { return everyXth; }

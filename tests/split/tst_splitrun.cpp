@@ -4,6 +4,7 @@
 #include "FailingPieceFiles.h"
 #include "FakeFrontEnd.h"
 #include "TestFiles.h"
+#include "WindowsFiles.h"
 #include "split/SplitRun.h"
 #include "split/write/PlannedPieceFiles.h"
 
@@ -65,6 +66,32 @@ QByteArray utf32(const QString& text, bool bigEndian) {
 }
 
 using Pieces = QList<QByteArray>;
+
+// Under Wine every new file costs a look through the whole folder it is made in, so a case that
+// makes thousands of pieces in one folder makes a tenth of them there (the file layer's own cost
+// is measured in bench/, not here).
+int PieceScale() {
+#ifdef Q_OS_WIN
+    return WindowsFiles::RunningUnderWine() ? 10 : 1;
+#else
+    return 1;
+#endif
+}
+
+// Pieces kept in memory, counted, for a case about the run's counters rather than the files.
+class CountedPieceFiles final : public PieceFiles {
+public:
+    void start(const PieceName& /*name*/, PieceCheck& /*check*/) override {
+        ++count;
+        last.clear();
+    }
+    void write(const char* data, std::size_t size) override { last.append(data, qsizetype(size)); }
+    void finish() override {}
+    void abandon() noexcept override {}
+
+    int count = 0;
+    QByteArray last;
+};
 
 // The description of the run's only report when it was made at `line`; otherwise what was
 // reported instead.
@@ -221,6 +248,20 @@ private Q_SLOTS:
         QByteArray content;
         for (int i = 1; i <= 33000; ++i)
             content += "firstName: " + QByteArray::number(i) + "\nage: 1\n";
+        if (PieceScale() != 1) {
+            // 33000 files in one folder would take Wine most of an hour: the pieces are counted
+            // in memory, every one of them still cut and handed on by the run.
+            QVERIFY(writeFile(in("counted.yml"), content));
+            CountedPieceFiles counted;
+            FakeFrontEnd front;
+            front.entries = {in("counted.yml")};
+            SplitRun run(front, front);
+            run.setPieceFiles(counted);
+            verifyFinishedCleanly(run.run(), front);
+            QCOMPARE(counted.count, 33000);
+            QCOMPARE(counted.last, piece({"firstName: 33000", "age: 1"}));
+            return;
+        }
         const Pieces got = split(content, "firstName", "1");
         QCOMPARE(got.size(), 33000);
         QCOMPARE(got.last(), piece({"firstName: 33000", "age: 1"}));
@@ -412,6 +453,36 @@ private Q_SLOTS:
         QVERIFY2(QFile::exists(root.path() + "/" + expected), qPrintable(expected));
     }
 
+    // Paths written with "/", which Windows takes for its separator as well as the backslash, name
+    // the files they name to the system: the pieces land beside the input or in the folder, named
+    // after the input, and the run shows every path in one form.
+    void pathsWrittenWithSlashes_data() {
+        QTest::addColumn<QString>("folder"); // empty: beside the input
+        QTest::newRow("beside the input") << "";
+        QTest::newRow("into a folder with a trailing separator") << "out/";
+        QTest::newRow("into a folder without one") << "out";
+    }
+
+    void pathsWrittenWithSlashes() {
+        QFETCH(QString, folder);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("data"));
+        QVERIFY(QDir(root.path()).mkpath("out"));
+        QVERIFY(writeFile(root.path() + "/data/people.yml", "firstName: a\n"));
+        FakeFrontEnd front;
+        front.asTyped = true;
+        front.entries = {root.path() + "/data/people.yml"};
+        if (!folder.isEmpty())
+            front.intoFolder(root.path() + "/" + folder);
+        SplitRun run(front, front);
+        verifyFinishedCleanly(run.run(), front);
+        const QString expected =
+            root.path() + (folder.isEmpty() ? "/data" : "/out") + "/people_split1.yml";
+        QCOMPARE(readFile(expected), piece({"firstName: a"}));
+        QCOMPARE(front.progressTexts.first(), "Processing: people.yml");
+        QCOMPARE(front.finishedPieces, QStringList{expected + " 19"});
+    }
+
     // What a whole run shows: progress that only grows within 0 to 100, the file in work, the busy
     // pointer, and the window at rest with "Done" at the end.
     void runShowsItsProgress() {
@@ -479,7 +550,15 @@ private Q_SLOTS:
         if (obstacle == "folder")
             QVERIFY(QDir().mkdir(first));
         else if (obstacle == "link")
+#ifdef Q_OS_WIN
+        {
+            if (!WindowsFiles::MakeFileSymbolicLink(first, input))
+                QSKIP("no symbolic link can be made here: Wine makes none, and Windows only with "
+                      "the right to make links");
+        }
+#else
             QVERIFY(QFile::link(input, first));
+#endif
         else if (obstacle == "hard link")
 #ifdef Q_OS_UNIX
             QCOMPARE(::link(QFile::encodeName(input), QFile::encodeName(first)), 0);
@@ -828,12 +907,26 @@ private Q_SLOTS:
         QTemporaryDir root;
         for (const char* folder : {"A", "B", "out"})
             QVERIFY(QDir(root.path()).mkpath(folder));
+#ifdef Q_OS_WIN
+        // A folder link on Windows is a junction.
+        if (clash && !WindowsFiles::MakeJunction(root.filePath("L"), root.filePath("out")))
+            QSKIP("cannot run under Wine: it makes no junctions (FSCTL_SET_REPARSE_POINT is not "
+                  "supported)");
+#else
         QVERIFY(QFile::link(root.filePath("out"), root.filePath("L")));
+#endif
         QVERIFY(writeFile(root.filePath("A/config.yml"), "firstName: a1\nfirstName: a2\n"));
         QVERIFY(writeFile(root.filePath(second), "firstName: b1\n"));
         QVERIFY(writeFile(root.filePath("out/Config_split1.yml"), "left from an earlier run"));
-        if (QFile::exists(root.filePath("out/CONFIG_split1.yml")))
+        if (QFile::exists(root.filePath("out/CONFIG_split1.yml"))) {
+#ifdef Q_OS_WIN
+            // Names that differ in letter case alone name one file here: the second input meets
+            // the first one's pieces, as through a link.
+            clash = true;
+#else
             QSKIP("The file system here does not tell letter case apart.");
+#endif
+        }
         FakeFrontEnd front;
         front.entries = {root.filePath("A/config.yml"), root.filePath(second)};
         front.intoFolder(root.filePath("out"));
@@ -942,11 +1035,13 @@ private Q_SLOTS:
                 const char* frontEnd = window ? "window" : "command line";
                 return QTest::addRow("%s: %s", frontEnd, name) << window;
             };
+            // The small file's pieces come first, the large file's four pieces after them.
+            const int scale = PieceScale();
             row("nothing fails") << int(Failing::Write) << 0 << "" << 0;
-            row("a write fails") << int(Failing::Write) << 1200 << "" << 1;
-            row("a close fails") << int(Failing::Close) << 700 << "" << 1;
-            row("memory runs out") << int(Failing::Memory) << 900 << "" << 1;
-            row("a large piece fails") << int(Failing::Write) << 3004 << "" << 1;
+            row("a write fails") << int(Failing::Write) << 1200 / scale << "" << 1;
+            row("a close fails") << int(Failing::Close) << 700 / scale << "" << 1;
+            row("memory runs out") << int(Failing::Memory) << 900 / scale << "" << 1;
+            row("a large piece fails") << int(Failing::Write) << 3000 / scale + 4 << "" << 1;
             row("a folder stands where a piece goes") << int(Failing::Write) << 0 << "folder" << 1;
             row("pieces of an earlier run") << int(Failing::Write) << 0 << "old pieces" << 0;
             row("a second input of the same name") << int(Failing::Write) << 0 << "same name" << 1;
@@ -964,8 +1059,12 @@ private Q_SLOTS:
         QFETCH(QString, obstacle);
         QFETCH(int, errors);
         QTemporaryDir root;
+        // Under Wine a tenth of the pieces, and the turns and edits as often among them.
+        const int scale = PieceScale();
+        const int records = 3000 / scale;
+        const int every = 97 / scale;
         QByteArray many, large;
-        for (int i = 0; i < 3000; ++i)
+        for (int i = 0; i < records; ++i)
             many += "firstName: " + QByteArray::number(i) + "\n---\nage: 1\n";
         for (int i = 0; i < 10; ++i) {
             large += "firstName: " + QByteArray::number(i) + "\n";
@@ -978,7 +1077,7 @@ private Q_SLOTS:
         QVERIFY(writeFile(root.filePath("sub/many.yml"), many));
         QVERIFY(writeFile(root.filePath("large.yml"), large));
         QVERIFY(writeFile(root.filePath("small.yml"), "firstName: a\nfirstName: b\n"));
-        const QString listed = root.filePath("many_split2000.yml");
+        const QString listed = root.filePath(QStringLiteral("many_split%1.yml").arg(2000 / scale));
 
         struct Outcome {
             SplitOutcome outcome;
@@ -991,8 +1090,8 @@ private Q_SLOTS:
                 for (const QString& old : QDir(folder).entryList({"*_split*"}))
                     QFile::remove(folder + "/" + old);
             if (obstacle == "folder")
-                QDir(root.path()).mkdir("many_split1500.yml");
-            for (int i = 1; obstacle == "old pieces" && i <= 3000; i += 7) {
+                QDir(root.path()).mkdir(QStringLiteral("many_split%1.yml").arg(1500 / scale));
+            for (int i = 1; obstacle == "old pieces" && i <= records; i += 7) {
                 const QString old = root.filePath(QStringLiteral("many_split%1.yml").arg(i));
                 if (!writeFile(old, "left from an earlier run"))
                     qFatal("cannot write %s", qPrintable(old));
@@ -1012,18 +1111,18 @@ private Q_SLOTS:
             // yield around the large file, whose long pieces yield at every look at the clock.
             for (int yield = 1; yield <= 5; ++yield)
                 front.turnsAt.append(yield);
-            for (int yield = 97; yield < 4000; yield += 97)
+            for (int yield = every; yield < 4000 / scale; yield += every)
                 front.turnsAt.append(yield);
-            for (int yield = 3000; yield <= 3030; ++yield)
+            for (int yield = records; yield <= records + 30; ++yield)
                 front.turnsAt.append(yield);
             front.onYield = [&] {
-                if (front.yields == 97 * 5)
+                if (front.yields == every * 5)
                     front.tag = "age";
-                if (front.yields == 97 * 20)
+                if (front.yields == every * 20)
                     front.tag = "firstName";
-                if (front.yields == 97 * 10 && obstacle == "listed")
+                if (front.yields == every * 10 && obstacle == "listed")
                     front.entries.append(listed);
-                if (front.yields == 97 * 30 && obstacle == "folder changed")
+                if (front.yields == every * 30 && obstacle == "folder changed")
                     front.intoFolder(root.filePath("two"));
                 return true;
             };

@@ -4,11 +4,13 @@
 
 #include "ChildProgram.h"
 #include "TestFiles.h"
+#include "WindowsFiles.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMap>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -59,6 +61,37 @@ private Q_SLOTS:
     void leavesTheUsersHomeAlone() {
         QFETCH(QString, program);
         QFETCH(bool, configFolderNamed);
+#ifdef Q_OS_WIN
+        // Windows keeps the store in the user's application-data folder, which no environment
+        // moves: the user's own store is read before and after, and must be left as it was.
+        // Under Wine the prefix is the test run's own, so a store is put there to be left alone.
+        if (configFolderNamed)
+            QSKIP("XDG_CONFIG_HOME names no folder on Windows");
+        const QString usersStore = qEnvironmentVariable("APPDATA") + "/Harlwick.ini";
+        QVERIFY(!qEnvironmentVariableIsEmpty("APPDATA"));
+        const bool planted = WindowsFiles::RunningUnderWine() && !QFile::exists(usersStore);
+        if (planted)
+            QVERIFY(writeFile(usersStore, UsersStore));
+        const auto removePlanted = qScopeGuard([&] {
+            if (planted)
+                QFile::remove(usersStore);
+        });
+        const QByteArray storeBefore = readFile(usersStore);
+        QTemporaryDir workingFolder;
+        QVERIFY(workingFolder.isValid());
+        // What a developer's own shell holds, and nothing of what ctest sets.
+        QProcessEnvironment environment;
+        for (const char* name : {"PATH", "SystemRoot", "WINDIR", "TEMP", "TMP", "USERPROFILE",
+                                 "APPDATA", "LOCALAPPDATA", "QT_PLUGIN_PATH"})
+            if (qEnvironmentVariableIsSet(name))
+                environment.insert(name, qEnvironmentVariable(name));
+        const ChildRun run = runChild(
+            program, {},
+            {.workingFolder = workingFolder.path(), .environment = environment, .seconds = 240});
+        QVERIFY2(run.status == 0, qPrintable(run.out + run.err));
+        QCOMPARE(readFile(usersStore), storeBefore);
+        QCOMPARE(contentsOf(workingFolder.path()), FolderContents());
+#else
         QTemporaryDir home;
         QTemporaryDir workingFolder;
         QVERIFY(home.isValid() && workingFolder.isValid());
@@ -81,6 +114,7 @@ private Q_SLOTS:
         QCOMPARE(readFile(config + "/Harlwick.ini"), UsersStore);
         QCOMPARE(contentsOf(home.path()), before);
         QCOMPARE(contentsOf(workingFolder.path()), FolderContents());
+#endif
     }
 };
 
