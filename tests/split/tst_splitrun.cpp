@@ -88,6 +88,7 @@ public:
     void write(const char* data, std::size_t size) override { last.append(data, qsizetype(size)); }
     void finish() override {}
     void abandon() noexcept override {}
+    void discard() noexcept override {}
 
     int count = 0;
     QByteArray last;
