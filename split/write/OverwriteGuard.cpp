@@ -17,21 +17,27 @@ OverwriteGuard::OverwriteGuard(const SplitInputs& inputs, PieceWriter& writer)
     const auto count = std::size_t(std::max(inputs.entryCount(), 0));
     splitInputs_.reserve(count);
     claims_.reserve(count);
-    claimsByName_.reserve(qsizetype(count));
+    latestClaimOfName_.reserve(qsizetype(count));
 }
 
 bool OverwriteGuard::Claim::covers(std::int64_t number) const {
-    for (const auto& [first, last] : numbers)
-        if (number >= first && number <= last)
+    if (number >= first && number <= last)
+        return true;
+    for (const auto& [from, to] : laterNumbers)
+        if (number >= from && number <= to)
             return true;
     return false;
 }
 
 void OverwriteGuard::Claim::add(std::int64_t number) {
-    if (!numbers.empty() && numbers.back().second + 1 == number)
-        ++numbers.back().second;
+    if (last < first)
+        first = last = number;
+    else if (laterNumbers.empty() && last + 1 == number)
+        ++last;
+    else if (!laterNumbers.empty() && laterNumbers.back().second + 1 == number)
+        ++laterNumbers.back().second;
     else if (!covers(number))
-        numbers.emplace_back(number, number);
+        laterNumbers.emplace_back(number, number);
 }
 
 void OverwriteGuard::readInputs() {
@@ -69,16 +75,21 @@ void OverwriteGuard::beginInput(const QString& path, const FileIdentity& identit
 
 std::size_t OverwriteGuard::claimFor(const QString& stem) {
     const std::size_t input = splitInputs_.size() - 1;
-    std::vector<std::size_t>& named = claimsByName_[LooseFileName(stem)];
-    for (std::size_t index : named) {
+    const std::size_t nameHash = qHash(LooseFileName(stem));
+    const std::size_t latest = latestClaimOfName_.value(nameHash, NoClaim);
+    for (std::size_t index = latest; index != NoClaim; index = claims_[index].earlierOfName) {
         Claim& claim = claims_[index];
         if (claim.stem == stem && claim.inputIdentity == splitInputs_[input].identity) {
             claim.input = input;
             return index;
         }
     }
-    claims_.push_back({stem, splitInputs_[input].identity, input, {}});
-    named.push_back(claims_.size() - 1);
+    Claim& claim = claims_.emplace_back();
+    claim.stem = stem;
+    claim.inputIdentity = splitInputs_[input].identity;
+    claim.input = input;
+    claim.earlierOfName = latest;
+    latestClaimOfName_.insert(nameHash, claims_.size() - 1);
     return claims_.size() - 1;
 }
 
@@ -96,11 +107,10 @@ void OverwriteGuard::started(const PieceName& piece) {
 const OverwriteGuard::Claim* OverwriteGuard::claimOn(const PieceName& piece,
                                                      const FileIdentity& existing,
                                                      const PieceFiles& files) const {
-    const auto named = claimsByName_.constFind(LooseFileName(piece.stem().text));
-    if (named == claimsByName_.cend())
-        return nullptr;
-    for (auto index = named->crbegin(); index != named->crend(); ++index) {
-        const Claim& claim = claims_[*index];
+    const std::size_t nameHash = qHash(LooseFileName(piece.stem().text));
+    for (std::size_t index = latestClaimOfName_.value(nameHash, NoClaim); index != NoClaim;
+         index = claims_[index].earlierOfName) {
+        const Claim& claim = claims_[index];
         if (!claim.covers(piece.number()))
             continue;
         if (claim.stem == piece.stem().text)

@@ -69,11 +69,18 @@ private:
         QString stem;
         FileIdentity inputIdentity;
         std::size_t input = 0; // the last input of that identity, into splitInputs_
-        std::vector<std::pair<std::int64_t, std::int64_t>> numbers; // first to last, in order
+        // The claim made before it whose stem's loose name has the same hash.
+        std::size_t earlierOfName = NoClaim;
+        // The numbers started, first to last, in order. Nearly every claim holds one run of
+        // numbers, kept here; a later run (the same file listed again) goes to `laterNumbers`.
+        std::int64_t first = 0;
+        std::int64_t last = -1;
+        std::vector<std::pair<std::int64_t, std::int64_t>> laterNumbers;
 
         bool covers(std::int64_t number) const;
         void add(std::int64_t number);
     };
+    static constexpr std::size_t NoClaim = std::size_t(-1);
 
     // A listed path of the form of a piece name: its number, and the entry, into listedTexts_.
     struct ListedPiece {
@@ -98,7 +105,11 @@ private:
     std::optional<std::uint64_t> entryChangesRead_; // the front end's count when the list was read
     std::vector<Input> splitInputs_;                // in the order they were split
     std::vector<Claim> claims_;
-    QHash<QString, std::vector<std::size_t>> claimsByName_; // by loose name, in the order made
+    // The latest claim by the hash of its stem's loose name (LooseFileName()), the earlier ones
+    // chained behind it. A long list makes a claim for every input, and the run's end frees them
+    // all between two turns of the front end: by the hash, a claim costs no allocation of its
+    // own. A name that only shares the hash is told apart by its text or by its file.
+    QHash<std::size_t, std::size_t> latestClaimOfName_;
     // The claim of the last piece started, for its stem and input.
     std::uint64_t lastStem_ = 0;
     std::size_t lastInput_ = 0;
