@@ -412,13 +412,23 @@ private Q_SLOTS:
         QFETCH(QStringList, files);
         QFETCH(int, status);
         QFETCH(int, pieces);
-        const auto makeFixture = [](const QString& root) {
-            QVERIFY(QDir(root).mkpath("D"));
-            QVERIFY(QFile::link("D", root + "/L"));
-            QVERIFY(writeFile(root + "/D/a.yml", "firstName: a\nfirstName: b\n"));
-            QVERIFY(writeFile(root + "/D/a.yaml", "firstName: c\n"));
-            QVERIFY(writeFile(root + "/a.yml", "firstName: x\nfirstName: y\n"));
-            QVERIFY(writeFile(root + "/b.yml", "firstName: z\n"));
+        const bool linked = files.join(' ').contains("L/");
+        // Whether the fixture could be made: a folder link needs what the system allows.
+        const auto makeFixture = [&](const QString& root) {
+            if (!QDir(root).mkpath("D"))
+                return false;
+#ifdef Q_OS_WIN
+            // QFile::link makes a shortcut on Windows; a folder link there is a junction.
+            if (linked && !WindowsFiles::MakeJunction(root + "/L", root + "/D"))
+                return false;
+#else
+            if (linked && !QFile::link("D", root + "/L"))
+                return false;
+#endif
+            return writeFile(root + "/D/a.yml", "firstName: a\nfirstName: b\n") &&
+                   writeFile(root + "/D/a.yaml", "firstName: c\n") &&
+                   writeFile(root + "/a.yml", "firstName: x\nfirstName: y\n") &&
+                   writeFile(root + "/b.yml", "firstName: z\n");
         };
         // Every file under the root with its size, links as links.
         const auto tree = [](const QString& root) {
@@ -437,8 +447,18 @@ private Q_SLOTS:
         const QString dryRoot = dir_.filePath("agree-dry"), realRoot = dir_.filePath("agree-real");
         for (const QString& root : {dryRoot, realRoot}) {
             QDir(root).removeRecursively();
-            makeFixture(root);
+            if (!makeFixture(root)) {
+#ifdef Q_OS_WIN
+                if (linked)
+                    QSKIP("cannot run under Wine: it makes no junctions (FSCTL_SET_REPARSE_POINT "
+                          "is not supported)");
+#endif
+                QFAIL("the fixture could not be made");
+            }
         }
+        // The roots as the program shows them.
+        const QString dryShown = QDir::toNativeSeparators(dryRoot);
+        const QString realShown = QDir::toNativeSeparators(realRoot);
         const QStringList before = tree(dryRoot);
 
         const ChildRun dry =
@@ -448,18 +468,17 @@ private Q_SLOTS:
         QCOMPARE(tree(dryRoot), before);
         QCOMPARE(real.status, status);
         QCOMPARE(dry.status, real.status);
-        QCOMPARE(QString(dry.out).replace(dryRoot, "ROOT"),
-                 QString(real.out).replace(realRoot, "ROOT"));
-        QCOMPARE(QString(dry.err).replace(dryRoot, "ROOT"),
-                 QString(real.err).replace(realRoot, "ROOT"));
+        QCOMPARE(QString(dry.out).replace(dryShown, "ROOT"),
+                 QString(real.out).replace(realShown, "ROOT"));
+        QCOMPARE(QString(dry.err).replace(dryShown, "ROOT"),
+                 QString(real.err).replace(realShown, "ROOT"));
         QCOMPARE(tree(realRoot).size() - before.size(), pieces);
         if (files.contains("a_split1.yml")) {
-            QVERIFY2(real.err.contains(realRoot + "/a_split1.yml\": it is a file in the list of "
-                                                  "files to split."),
+            const QString listed = realShown + QDir::separator() + "a_split1.yml\": ";
+            QVERIFY2(real.err.contains(listed + "it is a file in the list of files to split."),
                      qPrintable(real.err));
             QVERIFY(!QFileInfo::exists(realRoot + "/a_split1.yml"));
-            QVERIFY2(real.err.contains(realRoot + "/a_split1.yml\": No such file or directory"),
-                     qPrintable(real.err));
+            QVERIFY2(real.err.contains(listed + "No such file or directory"), qPrintable(real.err));
         }
     }
 
