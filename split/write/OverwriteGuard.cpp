@@ -58,7 +58,7 @@ void OverwriteGuard::readInputs() {
     const int count = inputs_.entryCount();
     texts.reserve(count);
     for (int k = 1; k <= count; ++k)
-        texts.append(inputs_.entryText(k));
+        texts.append(WithPlatformSeparators(inputs_.entryText(k))); // as the pieces are named
     // A piece over a listed file is rare: the listed files are looked at only when a piece would
     // write over something, and looked at again only when the list has changed.
     if (texts != listedTexts_) {

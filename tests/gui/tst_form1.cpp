@@ -793,11 +793,12 @@ private Q_SLOTS:
         const QList<Shown> shown = DialogsForTesting::takeShown();
         QCOMPARE(kindsOf(shown),
                  (QList<Shown::Kind>{Shown::ErrorBox, Shown::ErrorBox, Shown::Message}));
-        QVERIFY2(shown[0].text.contains(QStringLiteral("Cannot write \"") + listedPiece +
-                                        QStringLiteral("\": it is a file in the list of files to "
-                                                       "split.")),
+        QVERIFY2(FromProgramText(shown[0].text)
+                     .contains(QStringLiteral("Cannot write \"") + listedPiece +
+                               QStringLiteral("\": it is a file in the list of files to split.")),
                  qPrintable(shown[0].text));
-        QVERIFY2(shown[1].text.contains(listedPiece) && shown[1].text.contains(" at line 132\r\r"),
+        QVERIFY2(FromProgramText(shown[1].text).contains(listedPiece) &&
+                     shown[1].text.contains(" at line 132\r\r"),
                  qPrintable(shown[1].text));
         QCOMPARE(shown[2].text, QStringLiteral("Done"));
         QVERIFY(!QFile::exists(listedPiece));
