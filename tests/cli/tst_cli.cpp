@@ -472,6 +472,10 @@ private Q_SLOTS:
                  QString(real.out).replace(realShown, "ROOT"));
         QCOMPARE(QString(dry.err).replace(dryShown, "ROOT"),
                  QString(real.err).replace(realShown, "ROOT"));
+        // Where the folder ignores letter case, the listed name in another case is the first
+        // piece's own, which is then refused as well.
+        if (files.contains("A_SPLIT1.yml") && QFileInfo::exists(realRoot + "/A.YML"))
+            pieces = 0;
         QCOMPARE(tree(realRoot).size() - before.size(), pieces);
         if (files.contains("a_split1.yml")) {
             const QString listed = realShown + QDir::separator() + "a_split1.yml\": ";
