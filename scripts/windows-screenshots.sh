@@ -64,7 +64,8 @@ click 400 230 # "Load Sample/Example Files"
 sleep 1
 xdotool key Escape # "No" to opening the samples folder
 sleep 1
-click 246 278 # the tag box
+click 246 278 # the tag box, which the samples may have filled: typed anew
+xdotool key ctrl+a
 xdotool type --delay 120 firstName
 sleep 1
 shoot 2-samples-loaded
@@ -74,7 +75,11 @@ sleep 3
 shoot 3-done
 xdotool key Return
 sleep 1
-xdotool mousemove $((x + 136)) $((y + 196)) # over "Add YAML File(s)": the hand pointer
+# Over "Add YAML File(s)": the hand pointer. Wine changes the pointer's image at a move after the
+# message box has gone, so the pointer moves twice.
+xdotool mousemove $((x + 130)) $((y + 196))
 sleep 1
+xdotool mousemove $((x + 136)) $((y + 198))
+sleep 2
 shoot 4-hand-pointer
 ls "$shots"
