@@ -23,3 +23,12 @@ const std::error_category& FileRefusalCategory() {
     static const FileRefusalErrors category;
     return category;
 }
+
+SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
+    if (this != &other) {
+        closeQuietly();
+        handle_ = other.handle_;
+        other.handle_ = Closed;
+    }
+    return *this;
+}

@@ -43,16 +43,18 @@ int OpenName(const QByteArray& name, int flags, mode_t mode = 0) {
     return OpenName(name.constData(), flags, mode);
 }
 
-} // namespace
-
-SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
-    if (this != &other) {
-        closeQuietly();
-        handle_ = other.handle_;
-        other.handle_ = Closed;
-    }
-    return *this;
+// What an open input or piece must be: a regular file, looked at again after the open in case the
+// name changed between the look and the open.
+std::error_code CheckRegular(int descriptor) {
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0)
+        return LastError();
+    if (!S_ISREG(status.st_mode))
+        return FileRefusal::NotRegularFile;
+    return {};
 }
+
+} // namespace
 
 SystemFile SystemFile::openForReading(const QString& path, std::error_code& error) {
     const QByteArray name = QFile::encodeName(path);
@@ -69,15 +71,9 @@ SystemFile SystemFile::openForReading(const QString& path, std::error_code& erro
         error = LastError();
         return {};
     }
-    if (::fstat(DescriptorOf(file.handle_), &status) != 0) {
-        error = LastError();
+    error = CheckRegular(DescriptorOf(file.handle_));
+    if (error)
         return {};
-    }
-    if (!S_ISREG(status.st_mode)) {
-        error = FileRefusal::NotRegularFile;
-        return {};
-    }
-    error.clear();
     return file;
 }
 
@@ -116,15 +112,9 @@ SystemFile SystemFile::openExistingForWriting(const char* name, std::error_code&
         error = errno == ELOOP ? std::error_code(FileRefusal::Link) : LastError();
         return {};
     }
-    if (::fstat(DescriptorOf(file.handle_), &status) != 0) {
-        error = LastError();
+    error = CheckRegular(DescriptorOf(file.handle_));
+    if (error)
         return {};
-    }
-    if (!S_ISREG(status.st_mode)) {
-        error = FileRefusal::NotRegularFile;
-        return {};
-    }
-    error.clear();
     return file;
 }
 

@@ -123,15 +123,6 @@ std::error_code CheckRegular(HANDLE handle) {
 
 } // namespace
 
-SystemFile& SystemFile::operator=(SystemFile&& other) noexcept {
-    if (this != &other) {
-        closeQuietly();
-        handle_ = other.handle_;
-        other.handle_ = Closed;
-    }
-    return *this;
-}
-
 SystemFile SystemFile::openForReading(const QString& path, std::error_code& error) {
     const std::wstring name = SystemPath(path);
     // A folder cannot be opened as a file; it is refused like any other file that is not regular.
